@@ -5,11 +5,16 @@
 #include "scan/directory_entries_posix.h"
 #include "scan/file_kinds.h"
 #include "scan/folder_lister.h"
+#include "scan/long_path_posix.h"
 #include "scan/text.h"
 #include "scan/unique_fd_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,7 +49,33 @@ std::uint64_t fileIdOf(const struct statx& info) {
            (std::uint64_t{info.stx_dev_minor} << 40);
 }
 
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Kernels before 5.6, and sandboxes that filter the call, lack openat2; O_NOFOLLOW alone still
+// keeps links out there, and the listing's own device check keeps mounts out.
+std::atomic<bool> openat2Missing{false};
+
+// Opens the folder `name` in the open folder `parent`: not through a link, and not into a file
+// system mounted there since the parent was listed.
+int openChild(int parent, const char* name) {
+    if (!openat2Missing.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = kFolderFlags;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
+        const long opened = ::syscall(SYS_openat2, parent, name, &how, sizeof how);
+        if (opened >= 0 || (errno != ENOSYS && errno != EPERM)) {
+            return static_cast<int>(opened);
+        }
+        openat2Missing.store(true, std::memory_order_relaxed);
+    }
+    return ::openat(parent, name, kFolderFlags);
+}
+
 }  // namespace
+
+OpenFolder::~OpenFolder() {
+    ::close(static_cast<int>(native_));
+}
 
 struct FolderLister::Platform {
     UniqueFd folder;
@@ -53,8 +84,30 @@ struct FolderLister::Platform {
     bool deviceKnown = false;
     char* buffer = nullptr;
     std::size_t bufferBytes = 0;
+    std::string name;
 
     ~Platform() { std::free(buffer); }
+
+    // Takes `opened` as the open folder, learning the walk's device from the first one.
+    bool take(int opened) {
+        UniqueFd candidate(opened);
+        if (!candidate.valid()) {
+            return false;
+        }
+        // Every folder a walk lists lies on the device of its start folder, since folders on
+        // other devices are never descended; so the device is read once per lister.
+        if (!deviceKnown) {
+            struct statx self {};
+            if (::statx(candidate.get(), "", AT_EMPTY_PATH, STATX_TYPE, &self) != 0) {
+                return false;
+            }
+            deviceMajor = self.stx_dev_major;
+            deviceMinor = self.stx_dev_minor;
+            deviceKnown = true;
+        }
+        folder.reset(candidate.release());
+        return true;
+    }
 };
 
 FolderLister::FolderLister(const ScanOptions& options)
@@ -69,46 +122,78 @@ FolderLister::FolderLister(const ScanOptions& options)
 
 FolderLister::~FolderLister() = default;
 
-bool FolderLister::open(const std::u16string& path) {
-    const std::string bytes = fileNameToBytes(path);
-    UniqueFd folder(::open(bytes.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.valid()) {
-        return false;
+std::size_t FolderLister::keptFolderLimit() {
+    // Half of what the process may open leaves the rest to the listing threads and to the
+    // program around the walk.
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return 4096;
     }
-    // Every folder a walk lists lies on the device of its start folder, since folders on other
-    // devices are never descended; so the device is read once per lister, not once per folder.
-    if (!platform_->deviceKnown) {
-        struct statx self {};
-        if (::statx(folder.get(), "", AT_EMPTY_PATH, STATX_TYPE, &self) != 0) {
-            return false;
-        }
-        platform_->deviceMajor = self.stx_dev_major;
-        platform_->deviceMinor = self.stx_dev_minor;
-        platform_->deviceKnown = true;
-    }
-    platform_->folder.reset(folder.release());
-    return true;
+    const rlim_t half = limit.rlim_cur / 2;
+    return half < 8 ? 8 : half > 65536 ? 65536 : static_cast<std::size_t>(half);
 }
 
-void FolderLister::list(std::u16string& /*path*/, ListingBatch& batch) {
+bool FolderLister::openPath(const std::u16string& path) {
+    close();
+    return platform_->take(openLongPath(fileNameToBytes(path), O_RDONLY | O_DIRECTORY));
+}
+
+bool FolderLister::openBelow(const OpenFolder& base,
+                             const std::vector<std::u16string_view>& names) {
     Platform& p = *platform_;
-    for (;;) {
+    close();
+    UniqueFd reached;
+    int at = static_cast<int>(base.native_);
+    for (const std::u16string_view name : names) {
+        p.name = fileNameToBytes(name);
+        reached.reset(openChild(at, p.name.c_str()));
+        if (!reached.valid()) {
+            return false;
+        }
+        at = reached.get();
+    }
+    return p.take(names.empty() ? ::fcntl(at, F_DUPFD_CLOEXEC, 0) : reached.release());
+}
+
+std::unique_ptr<OpenFolder> FolderLister::keepOpen(NodeId row) {
+    if (!platform_->folder.valid()) {
+        return nullptr;
+    }
+    return std::unique_ptr<OpenFolder>(new OpenFolder(platform_->folder.release(), row));
+}
+
+void FolderLister::close() {
+    platform_->folder.reset();
+}
+
+void FolderLister::list(ListingBatch& batch, const std::atomic<bool>& stop) {
+    Platform& p = *platform_;
+    bool detailsMissing = false;
+    while (!stop.load(std::memory_order_relaxed)) {
         const long got = readDirectoryEntries(p.folder.get(), p.buffer, p.bufferBytes);
         if (got < 0) {
-            batch.unreadable += 1;
+            batch.unreadable = 1;
             break;
         }
         if (got == 0) {
             break;
         }
         batch.reads += 1;
-        forEachEntryName(p.buffer, got, [&](const char* name) {
+        forEachEntry(p.buffer, got, [&](const char* name, unsigned char type) {
             struct statx info {};
             if (::statx(p.folder.get(), name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
                         kListingStatxMask, &info) != 0) {
-                // The entry vanished or cannot be queried: keep it as an empty file.
+                if (errno == ENOENT) {
+                    return;  // gone since the listing
+                }
+                // A folder that may be read but not entered names its entries and tells
+                // nothing more: keep what the listing said, invent no sizes, and count the
+                // folder as not read in full.
+                detailsMissing = true;
                 info = {};
-                info.stx_mode = S_IFREG;
+                info.stx_mode = type == DT_DIR ? S_IFDIR : type == DT_LNK ? S_IFLNK : S_IFREG;
+                info.stx_dev_major = p.deviceMajor;
+                info.stx_dev_minor = p.deviceMinor;
             }
             const std::size_t nameStart = batch.names.size();
             appendFileNameFromBytes(batch.names, name);
@@ -139,7 +224,9 @@ void FolderLister::list(std::u16string& /*path*/, ListingBatch& batch) {
             }
         });
     }
-    p.folder.reset();
+    if (detailsMissing) {
+        batch.unreadable = 1;
+    }
 }
 
 }  // namespace scan
