@@ -24,6 +24,34 @@ enum Command : int {
     CommandZoomToTop = 222,
     CommandCollapseAll = 223,
     CommandSelectParent = 224,
+    CommandFileKindsPanel = 230,
+    CommandSelectionPanel = 231,
+    CommandInformationPanel = 232,
+    CommandShowFreeSpace = 233,
+    CommandShowOtherSpace = 234,
+    CommandShowLogicalSize = 235,
+    CommandConsistentKindColours = 236,
+    CommandAnimatedZooming = 237,
+    CommandSplitHorizontally = 238,
+    CommandSmallFontFiles = 239,
+    CommandSmallFontKinds = 240,
+    CommandAbout = 250,
+    CommandRestartElevated = 251,
+    CommandCheckForUpdates = 252,
+};
+
+// The children of the main window. The toolbar buttons send their id as a command.
+enum ControlId : int {
+    ControlOpen = 300,
+    ControlMeasureBox = 301,
+    ControlZoomOut = 302,
+    ControlStop = 303,
+    ControlRefresh = 304,
+    ControlKindsPane = 310,
+    ControlFileList = 311,
+    ControlTreemap = 312,
+    ControlWelcome = 313,
+    ControlPendingPane = 314,
 };
 
 }  // namespace app

@@ -1,0 +1,355 @@
+// Measures the main window as a user meets it, under Wine on a display (bench/window-vs-cli
+// drives it):
+//   window_bench scan PATH RESULT_FILE      one scan of PATH in the real main window, its user
+//                                           interface probed from another thread; one line of
+//                                           figures goes to RESULT_FILE
+//   window_bench compare PATH CLI ROUNDS    alternates `scan` (this program again) and the
+//                                           command line CLI on PATH as child processes, timed
+//                                           alike, and prints their figures side by side
+//   window_bench hover                      the cost of one hover, mouse move to frame drawn, on
+//                                           synthetic stores of 100,000 and 1,000,000 files
+
+#include "app/main_window.h"
+#include "history/scan_history.h"
+#include "scan/folder_walk.h"
+#include "synthetic_store.h"
+#include "treemap/treemap_view_win32.h"
+
+#include <windows.h>
+
+#include <psapi.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+double megabytes(std::uint64_t bytes) {
+    return static_cast<double>(bytes) / 1e6;
+}
+
+std::string utf8(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t c : text) {
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    return out;
+}
+
+// Asks the window an empty question every 10 ms from its own thread and keeps how long each
+// answer took: the time the user interface would keep a click waiting.
+class Prober {
+  public:
+    explicit Prober(HWND window)
+        : thread_([this, window] {
+              while (!stop_.load()) {
+                  const auto asked = Clock::now();
+                  DWORD_PTR ignored = 0;
+                  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+                  answers_.push_back(millisecondsSince(asked));
+                  std::this_thread::sleep_until(asked + std::chrono::milliseconds(10));
+              }
+          }) {}
+    // Stops the probing and answers the times, in milliseconds.
+    std::vector<double> finish() {
+        stop_.store(true);
+        thread_.join();
+        return answers_;
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::vector<double> answers_;
+    std::thread thread_;
+};
+
+std::uint64_t peakWorkingSet(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (GetProcessMemoryInfo(process, &counters, sizeof(counters)) == 0) {
+        return 0;
+    }
+    return counters.PeakWorkingSetSize;
+}
+
+int scanMode(const std::wstring& path, const std::wstring& resultFile) {
+    // The scan must not find, nor leave, a previous scan in the prefix's history.
+    const std::filesystem::path history =
+        std::filesystem::temp_directory_path() /
+        ("rozovizov-window-bench-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(history);
+    history::setDataFolderForTesting(history.u16string());
+    settings::SettingsStore settings(u"Software\\RozovizovBench");
+
+    app::MainWindow main(settings);
+    if (!main.create(u"")) {
+        return 1;
+    }
+    const auto pump = [&main](const auto& done) {
+        MSG message{};
+        while (!done() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+            main.processMessage(message);
+        }
+    };
+    Prober prober(main.window());
+    const auto started = Clock::now();
+    main.openScan(std::u16string(path.begin(), path.end()));
+    std::uint32_t firstPictureGeneration = 0;
+    double firstPicture = 0;
+    pump([&] {
+        if (firstPicture == 0 && main.treemapView()->model().picture() != nullptr) {
+            firstPicture = millisecondsSince(started);
+            firstPictureGeneration = main.treemapView()->schedule().generation();
+        }
+        return !main.controller().running() && main.statusText().starts_with(u"Scan ");
+    });
+    const double wall = millisecondsSince(started) / 1000;
+    const std::vector<double> answers = prober.finish();
+
+    const scan::NodeStore& store = main.controller().scanner()->store();
+    std::ostringstream line;
+    line << "scan_seconds=" << main.controller().lastResult().seconds << " wall_seconds=" << wall
+         << " rows=" << store.publishedCount() << " files=" << store.fileCount.get(0)
+         << " probes=" << answers.size() << " p50_ms=" << percentile(answers, 0.5)
+         << " p99_ms=" << percentile(answers, 0.99)
+         << " max_ms=" << *std::max_element(answers.begin(), answers.end())
+         << " pictures=" << main.treemapView()->schedule().generation()
+         << " first_picture_ms=" << firstPicture << " first_generation=" << firstPictureGeneration
+         << " store_mb=" << megabytes(store.memoryBytes())
+         << " peak_mb=" << megabytes(peakWorkingSet(GetCurrentProcess()));
+    std::ofstream(std::filesystem::path(resultFile)) << line.str() << "\n";
+
+    PostMessageW(main.window(), WM_CLOSE, 0, 0);
+    pump([] { return false; });
+    std::error_code ignored;
+    std::filesystem::remove_all(history, ignored);
+    return 0;
+}
+
+struct ChildRun {
+    double seconds = 0;
+    std::uint64_t peakBytes = 0;
+    DWORD exitCode = 1;
+};
+
+// Runs a program to its end, timing it from its start and watching its memory meanwhile.
+ChildRun runChild(const std::wstring& commandLine) {
+    std::wstring line = commandLine;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ChildRun run;
+    const auto started = Clock::now();
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process) == 0) {
+        std::fprintf(stderr, "cannot start %s\n", utf8(commandLine).c_str());
+        return run;
+    }
+    while (WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+        run.peakBytes = std::max(run.peakBytes, peakWorkingSet(process.hProcess));
+    }
+    run.seconds = millisecondsSince(started) / 1000;
+    run.peakBytes = std::max(run.peakBytes, peakWorkingSet(process.hProcess));
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return run;
+}
+
+std::map<std::string, double> figuresOf(const std::filesystem::path& file) {
+    std::map<std::string, double> figures;
+    std::ifstream in(file);
+    std::string pair;
+    while (in >> pair) {
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string::npos) {
+            figures[pair.substr(0, equals)] = std::stod(pair.substr(equals + 1));
+        }
+    }
+    return figures;
+}
+
+double median(std::vector<double> values) {
+    return percentile(std::move(values), 0.5);
+}
+
+int compareMode(const std::wstring& path, const std::wstring& cli, int rounds) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::filesystem::path result =
+        std::filesystem::temp_directory_path() /
+        ("rozovizov-window-bench-" + std::to_string(GetCurrentProcessId()) + ".txt");
+    // The command line lists with as many threads as the window does, so that only what the
+    // window adds (the progress tick, the pictures, the painting) tells them apart.
+    const unsigned threads = scan::listingThreadCount(0, std::thread::hardware_concurrency());
+
+    std::vector<double> windowSeconds;
+    std::vector<double> windowScanSeconds;
+    std::vector<double> cliSeconds;
+    std::vector<double> p99;
+    std::vector<double> worst;
+    double windowPeak = 0;
+    double cliPeak = 0;
+    double storeMegabytes = 0;
+    double pictures = 0;
+    double files = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const ChildRun window = runChild(L"\"" + std::wstring(self) + L"\" scan \"" + path +
+                                         L"\" \"" + result.wstring() + L"\"");
+        const std::map<std::string, double> figures = figuresOf(result);
+        const ChildRun line = runChild(L"\"" + cli + L"\" --top 0 --method walk --threads " +
+                                       std::to_wstring(threads) + L" \"" + path + L"\"");
+        if (window.exitCode != 0 || line.exitCode != 0 || figures.empty()) {
+            std::fprintf(stderr, "round %d failed (window %lu, command line %lu)\n", round,
+                         window.exitCode, line.exitCode);
+            return 1;
+        }
+        windowSeconds.push_back(window.seconds);
+        windowScanSeconds.push_back(figures.at("scan_seconds"));
+        cliSeconds.push_back(line.seconds);
+        p99.push_back(figures.at("p99_ms"));
+        worst.push_back(figures.at("max_ms"));
+        windowPeak = std::max(windowPeak, megabytes(window.peakBytes));
+        cliPeak = std::max(cliPeak, megabytes(line.peakBytes));
+        storeMegabytes = figures.at("store_mb");
+        pictures = figures.at("pictures");
+        files = figures.at("files");
+        std::printf(
+            "round %d: window %.2f s (scan %.2f s, %g pictures, p99 %.1f ms, worst %.1f "
+            "ms), command line %.2f s\n",
+            round + 1, window.seconds, figures.at("scan_seconds"), figures.at("pictures"),
+            figures.at("p99_ms"), figures.at("max_ms"), line.seconds);
+        std::fflush(stdout);
+    }
+    std::filesystem::remove(result);
+    const double ratio = median(windowSeconds) / median(cliSeconds);
+    std::printf("\n%.0f files, %u listing threads, %d rounds (medians)\n", files, threads, rounds);
+    std::printf("  window process      %.2f s   (its scan %.2f s, %.0f pictures)\n",
+                median(windowSeconds), median(windowScanSeconds), pictures);
+    std::printf("  command line        %.2f s\n", median(cliSeconds));
+    std::printf("  ratio               %.3f   target <= 1.15: %s\n", ratio,
+                ratio <= 1.15 ? "met" : "MISSED");
+    const double worstP99 = *std::max_element(p99.begin(), p99.end());
+    const double worstAnswer = *std::max_element(worst.begin(), worst.end());
+    std::printf("  answer p99          %.1f ms (worst round)   target < 30: %s\n", worstP99,
+                worstP99 < 30 ? "met" : "MISSED");
+    std::printf("  answer worst        %.1f ms   target < 150: %s\n", worstAnswer,
+                worstAnswer < 150 ? "met" : "MISSED");
+    std::printf("  peak working set    window %.0f MB, command line %.0f MB, store %.0f MB\n",
+                windowPeak, cliPeak, storeMegabytes);
+    return 0;
+}
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// One hover: the mouse moves onto another item, the view hit-tests and repaints with the frame.
+int hoverMode() {
+    WNDCLASSEXW view{};
+    view.cbSize = sizeof(view);
+    view.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    view.lpfnWndProc = &treemap::TreemapView::windowProcedure;
+    view.hInstance = GetModuleHandleW(nullptr);
+    view.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    view.lpszClassName = treemap::kTreemapViewClass;
+    RegisterClassExW(&view);
+    WNDCLASSEXW host = view;
+    host.lpfnWndProc = &hostProcedure;
+    host.lpszClassName = L"RozovizovBenchHost";
+    RegisterClassExW(&host);
+
+    constexpr int kWidth = 1200;
+    constexpr int kHeight = 800;
+    treemap::KindColours colours;
+    for (const std::uint64_t files : {std::uint64_t{100'000}, std::uint64_t{1'000'000}}) {
+        const bench::SyntheticStore& synthetic = bench::syntheticStore(files);
+        const HWND window =
+            CreateWindowExW(0, L"RozovizovBenchHost", L"hover", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                            kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        treemap::TreemapView treemapView;
+        treemapView.create(window, 312);
+        treemapView.setColours(&colours);
+        // The synthetic store lives for the whole process; the view only borrows it.
+        treemapView.setStore(std::shared_ptr<const scan::NodeStore>(&synthetic.store,
+                                                                    [](const scan::NodeStore*) {}));
+        MoveWindow(treemapView.window(), 0, 0, kWidth, kHeight, TRUE);
+        MSG message{};
+        while (treemapView.model().picture() == nullptr &&
+               GetMessageW(&message, nullptr, 0, 0) > 0) {
+            DispatchMessageW(&message);
+        }
+        UpdateWindow(treemapView.window());
+
+        std::vector<double> costs;
+        std::uint32_t seed = 12345;
+        while (costs.size() < 1000) {
+            seed = seed * 1664525 + 1013904223;
+            const int x = static_cast<int>(seed % kWidth);
+            const int y = static_cast<int>((seed / kWidth) % kHeight);
+            const std::int32_t before = treemapView.model().hoverItem();
+            const auto start = Clock::now();
+            SendMessageW(treemapView.window(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+            UpdateWindow(treemapView.window());
+            GdiFlush();
+            const double cost = millisecondsSince(start);
+            if (treemapView.model().hoverItem() != before) {
+                costs.push_back(cost);
+            }
+        }
+        std::printf(
+            "hover over %llu files (%zu items in the picture): median %.3f ms, p99 %.3f ms"
+            "   target < 2 ms: %s\n",
+            static_cast<unsigned long long>(files), treemapView.model().picture()->items.size(),
+            median(costs), percentile(costs, 0.99), median(costs) < 2 ? "met" : "MISSED");
+        std::fflush(stdout);
+        DestroyWindow(window);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> args(arguments, arguments + count);
+    LocalFree(arguments);
+    if (args.size() == 4 && args[1] == L"scan") {
+        return scanMode(args[2], args[3]);
+    }
+    if (args.size() == 5 && args[1] == L"compare") {
+        return compareMode(args[2], args[3], std::stoi(args[4]));
+    }
+    if (args.size() == 2 && args[1] == L"hover") {
+        return hoverMode();
+    }
+    std::fprintf(stderr,
+                 "usage: window_bench scan PATH RESULT_FILE | compare PATH CLI ROUNDS | hover\n");
+    return 2;
+}

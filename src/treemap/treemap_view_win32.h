@@ -1,0 +1,110 @@
+#pragma once
+
+// The treemap's child window: shows the last finished picture stretched over its client area,
+// frames the item under the mouse and the selected node, explains the hovered item in a tooltip,
+// animates zoom steps, and reports clicks and zooms to its owner through function objects. What
+// it decides lives in TreemapViewModel; this class owns the window, paints and forwards input.
+// Windows only; user-interface thread only.
+
+#include "scan/node_store.h"
+#include "treemap/kind_colours.h"
+#include "treemap/treemap_view_model.h"
+#include "ui/drawing_win32.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace treemap {
+
+inline constexpr const wchar_t* kTreemapViewClass = L"RozovizovTreemapView";
+inline constexpr UINT_PTR kAnimationTimer = 2;
+inline constexpr UINT kAnimationTimerMilliseconds = 16;
+
+class TreemapView {
+  public:
+    TreemapView() = default;
+    // Destroys the window if it still exists.
+    ~TreemapView();
+    TreemapView(const TreemapView&) = delete;
+    TreemapView& operator=(const TreemapView&) = delete;
+
+    // Creates the view as the visible child `id` of `parent`, at the origin with no size, with
+    // its tooltip. The class kTreemapViewClass must have been registered with windowProcedure.
+    bool create(HWND parent, int id);
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+
+    HWND window() const { return window_; }
+    HWND tooltip() const { return tooltip_; }
+
+    // The kind colours each build copies; not owned.
+    void setColours(const KindColours* colours) { model_.setColours(colours); }
+    // The measure, the size setting and the space blocks of the next builds.
+    TreemapOptions& options() { return model_.options(); }
+
+    // Shows another store, or none: the picture, hover, selection, zoom steps and any animation
+    // go, and builds still running for the previous store are discarded when they end. The view
+    // holds the store until the next call, and each build holds it until it is done.
+    void setStore(std::shared_ptr<const scan::NodeStore> store);
+    // Asks for a picture of the current root at the client size (see TreemapViewModel).
+    void requestPicture() { model_.requestPicture(); }
+
+    // Zoom steps as the main window's commands ask for them. Each one that changes the root
+    // raises onZoomChanged; zoomToTop always does.
+    void zoomIn(std::int32_t node);
+    void zoomOut();
+    void zoomToTop();
+    std::size_t zoomDepth() const { return model_.zoomStack().size(); }
+
+    std::int32_t selectedNode() const { return model_.selectedNode(); }
+    // Repaints only when the selection changed.
+    void setSelectedNode(std::int32_t node);
+
+    // The timing of builds, which the main window's progress tick consults.
+    BuildSchedule& schedule() { return model_.schedule(); }
+    const TreemapViewModel& model() const { return model_; }
+    // The destination of the last animation frame painted, and whether it was the last frame.
+    const std::optional<AnimationFrame>& lastAnimationFrame() const { return lastFrame_; }
+
+    // A left or right click on a node (a space block raises nothing).
+    std::function<void(std::int32_t node)> onNodeSelected;
+    // After every zoom step.
+    std::function<void()> onZoomChanged;
+    // The tooltip of an item showing `node` that merged `hiddenCount` items; false for none.
+    std::function<bool(std::int32_t node, std::int32_t hiddenCount, std::u16string& title,
+                       std::u16string& body)>
+        tooltipText;
+    // Whether zoom steps are animated, read at each step; animated when not set.
+    std::function<bool()> animatedZooming;
+
+  private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void makeTooltip();
+    void onPaint();
+    void paintPicture(HDC dc, int width, int height);
+    void hitTest(LPARAM point);
+    void updateTooltip();
+    void onButtonDown(LPARAM point, bool right);
+    void onDoubleClick();
+    void onBuildFinished(WPARAM generation, LPARAM result);
+    // After a zoom step: runs or stops the animation timer, repaints and tells the owner.
+    void zoomed();
+    bool animated() const { return !animatedZooming || animatedZooming(); }
+
+    HWND window_ = nullptr;
+    HWND tooltip_ = nullptr;
+    TreemapViewModel model_;
+    ui::BackBuffer buffer_;
+    std::optional<AnimationFrame> lastFrame_;
+    // The tooltip's text must outlive the message that hands it over.
+    std::wstring tipText_;
+    bool trackingLeave_ = false;
+};
+
+}  // namespace treemap
