@@ -1,0 +1,60 @@
+#pragma once
+
+// The information panel: one small tool window per process, titled "Information", listing what
+// is known about the node the user chose last: its kind, its sizes, for a folder the files it
+// holds, its times and attributes as the file system reports them now, and its path. The main
+// window makes its window on first use and afterwards only hides and shows it; the close box
+// hides it too. Windows only; user-interface thread only.
+
+#include "panes/inspector_rows.h"
+#include "scan/node_store.h"
+#include "ui/drawing_win32.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace panes {
+
+inline constexpr const wchar_t* kInformationPanelClass = L"RozovizovInformationPanel";
+
+class InformationPanel {
+  public:
+    // The one panel of the process, made on first use and kept until the process ends.
+    static InformationPanel& instance();
+
+    // The procedure of kInformationPanelClass. Messages of a window not yet attached go to the
+    // default procedure.
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    // Binds the panel to the window the main window made for it. The binding ends when that
+    // window is destroyed (with its owner), and a later window may be attached.
+    void attach(HWND window);
+    HWND window() const { return window_; }
+    // Whether the window exists and is visible.
+    bool shown() const;
+
+    // Fills the panel for `node` of `store` and repaints; `sizeText` is the node's value as the
+    // views show it. Asks the file system afresh for the times and attributes. A node that is
+    // negative or not published leaves the panel as it was.
+    void showNode(const scan::NodeStore& store, std::int32_t node, const std::u16string& sizeText);
+    // Empties the heading and the lines and repaints.
+    void clearPanel();
+
+    const std::u16string& title() const { return information_.title; }
+    const std::vector<InfoRow>& rows() const { return information_.rows; }
+
+  private:
+    InformationPanel() = default;
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void onPaint();
+    void repaint();
+
+    HWND window_ = nullptr;
+    Information information_;
+    ui::BackBuffer buffer_;
+};
+
+}  // namespace panes
