@@ -5,6 +5,7 @@
 // rectangles given here and forwards mouse input.
 
 #include <cstdint>
+#include <vector>
 
 namespace app {
 
@@ -69,6 +70,22 @@ struct StatusArea {
     bool drawn() const { return left < right; }
 };
 
+// The status line runs from the measure box to the leftmost of the buttons on its right that are
+// shown (the "Zoom Out" and "Stop" buttons come and go, "Refresh" stays): a hidden button leaves
+// its room to the text instead of a blank. `shown` lists the right-hand buttons that are visible,
+// in any order; with none, the line runs to the margin.
+StatusArea statusAreaOf(const PaneRect& measureBox, const std::vector<PaneRect>& shown,
+                        int clientWidth, int dpi);
+
+// The smallest client area at which the toolbar keeps every button apart with room for the
+// status line between them, and the panes keep their minimum sizes beside a treemap of some
+// size in either split. The window refuses to be made smaller (WM_GETMINMAXINFO).
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+};
+ClientSize minimumClientSize(int dpi);
+
 struct MainLayoutResult {
     ChromeMetrics metrics;
     Toolbar toolbar;
@@ -83,16 +100,19 @@ struct MainLayoutResult {
 enum class Splitter { None, Kinds, List };
 enum class SplitterCursor { None, SizeWestEast, SizeNorthSouth };
 
-// The layout keeps the two sizes the user drags, clamped at every layout, and the drag in
-// progress. Both sizes are physical pixels and are not rescaled when the DPI changes.
+// The layout keeps the two sizes the user chose by dragging, and the drag in progress. The
+// choices are clamped only where the panes are placed, never in store: a window made small for a
+// while (or minimised) gives its panes back their widths when it grows again. Both sizes are
+// physical pixels and are not rescaled when the DPI changes.
 class MainLayout {
   public:
     static constexpr int kStartKindsWidth = 300;
     static constexpr int kStartListSize = 360;
 
-    // Places everything and clamps the stored sizes to what the window allows. When the window is
-    // too small for both limits the minimum wins, so a pane keeps its smallest size and the
-    // treemap shrinks, down to nothing. No rectangle has a negative size.
+    // Places everything, each dragged size clamped to what the window allows; the chosen sizes
+    // stay as they are. When the window is too small for both limits the minimum wins, so a pane
+    // keeps its smallest size and the treemap shrinks, down to nothing. No rectangle has a
+    // negative size.
     MainLayoutResult layout(const LayoutRequest& request);
 
     // The splitter at a client point, against the last layout: none while the welcome view is
@@ -105,22 +125,33 @@ class MainLayout {
     // capture the mouse.
     bool beginDrag(int x, int y);
     // The mouse moved while dragging: moves the dragged size by as much as the mouse moved since
-    // the press, unclamped. True means a size changed and the window should lay out again, which
-    // clamps it.
+    // the press, from where the splitter was drawn, unclamped. True means a size changed and the
+    // window should lay out again, which clamps it.
     bool dragTo(int x, int y);
-    // The button was released or the capture was lost (a dialog took the mouse mid-drag). True
-    // when a drag was running.
+    // The button was released or the capture was lost (a dialog took the mouse mid-drag). The
+    // dragged size becomes what the last layout's window allows, so a splitter dropped past its
+    // limit stays where it stopped rather than jumping on when the window grows. True when a
+    // drag was running.
     bool endDrag();
     bool dragging() const { return dragSplitter_ != Splitter::None; }
 
-    int kindsWidth() const { return kindsWidth_; }
-    int listSize() const { return listSize_; }
+    // The sizes as the last layout placed them (the chosen ones before any layout).
+    int kindsWidth() const { return placedKindsWidth_; }
+    int listSize() const { return placedListSize_; }
+    // The sizes the user chose, which the window shows whenever it is large enough.
+    int chosenKindsWidth() const { return kindsWidth_; }
+    int chosenListSize() const { return listSize_; }
 
   private:
     int dragCoordinate(int x, int y) const;
+    // The chosen sizes clamped to what `request` allows.
+    int placedKindsWidth(const LayoutRequest& request) const;
+    int placedListSize(const LayoutRequest& request) const;
 
     int kindsWidth_ = kStartKindsWidth;
     int listSize_ = kStartListSize;
+    int placedKindsWidth_ = kStartKindsWidth;
+    int placedListSize_ = kStartListSize;
     bool laidOut_ = false;
     LayoutRequest last_;
     ChromeMetrics metrics_;
