@@ -8,10 +8,10 @@
 //
 //   file_list_bench [ROUNDS]
 
-#include "app/window_classes.h"
 #include "panes/file_list_pane_win32.h"
 #include "scan/file_kinds.h"
 #include "treemap/kind_colours.h"
+#include "ui/window_classes_win32.h"
 
 #include <windows.h>
 
@@ -134,9 +134,7 @@ struct Host {
     treemap::KindColours colours;
 
     Host() {
-        app::registerWindowClass(L"RozovizovBenchHost", &DefWindowProcW, nullptr);
-        app::registerWindowClass(panes::kFileListClass, &ui::PaneWindow::windowProcedure,
-                                 nullptr);
+        ui::registerWindowClass(L"RozovizovBenchHost", &DefWindowProcW, nullptr);
         window = CreateWindowExW(0, L"RozovizovBenchHost", L"file list", WS_OVERLAPPEDWINDOW, 0, 0,
                                  600, 1000, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ShowWindow(window, SW_SHOW);

@@ -4,9 +4,8 @@
 //
 //   mft_bench --method mft|walk PATH
 
-#include "history/scan_history.h"
+#include "base/text.h"
 #include "scan/scanner.h"
-#include "scan/text.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,18 +17,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mft_bench --method mft|walk PATH\n");
         return 2;
     }
-    // A benchmark must not add its scans to the user's history.
-    history::setDataFolderForTesting(std::u16string());
     scan::ScanOptions options;
     options.method = std::strcmp(argv[2], "mft") == 0 ? 0 : 1;
     scan::Scanner scanner(options);
     const auto start = std::chrono::steady_clock::now();
-    const scan::ScanResult result = scanner.scan(scan::fileNameFromBytes(argv[3]));
+    const scan::ScanResult result = scanner.scan(base::fileNameFromBytes(argv[3]));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.method == 0 && result.method != 2) {
         std::fprintf(stderr, "mft_bench: the file table was not read: %s\n",
-                     scan::toUtf8(result.note).c_str());
+                     base::toUtf8(result.note).c_str());
         return 1;
     }
     const scan::NodeStore& store = scanner.store();

@@ -4,10 +4,9 @@
 //   walk_bench floor --threads N PATH   a bare getdents64 + statx walk with N threads
 // Each prints one line of totals so that the two, and find, can be cross-checked.
 
-#include "history/scan_history.h"
+#include "base/text.h"
 #include "scan/directory_entries_posix.h"
 #include "scan/scanner.h"
-#include "scan/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -164,13 +163,11 @@ int runFloor(unsigned threads, const std::string& root) {
 }
 
 int runScan(int threads, const std::string& root) {
-    // A benchmark must not leave its runs in the user's scan history.
-    history::setDataFolderForTesting(u"");
     scan::ScanOptions options;
     options.method = 1;
     options.threads = threads;
     scan::Scanner scanner(options);
-    const scan::ScanResult result = scanner.scan(scan::fileNameFromBytes(root));
+    const scan::ScanResult result = scanner.scan(base::fileNameFromBytes(root));
     const scan::NodeStore& store = scanner.store();
     std::printf(
         "scan files %llu folders %llu bytes %llu allocated %llu unreadable %llu duplicates %llu\n",

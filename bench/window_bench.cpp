@@ -123,7 +123,6 @@ class PrivateHistory {
         : folder_(std::filesystem::temp_directory_path() /
                   ("rozovizov-window-bench-" + std::to_string(GetCurrentProcessId()))) {
         std::filesystem::create_directories(folder_);
-        history::setDataFolderForTesting(folder_.u16string());
     }
     ~PrivateHistory() {
         std::error_code ignored;
@@ -131,6 +130,9 @@ class PrivateHistory {
     }
     PrivateHistory(const PrivateHistory&) = delete;
     PrivateHistory& operator=(const PrivateHistory&) = delete;
+
+    history::ScanHistory history() const { return history::ScanHistory(folder_.u16string()); }
+    const std::filesystem::path& folder() const { return folder_; }
 
   private:
     std::filesystem::path folder_;
@@ -140,7 +142,7 @@ int scanMode(const std::wstring& path, const std::wstring& resultFile, bool prob
     const PrivateHistory history;
     settings::SettingsStore settings(u"Software\\RozovizovBench");
 
-    app::MainWindow main(settings);
+    app::MainWindow main(settings, update::processUpdateCheck(), history.history());
     if (!main.create(u"")) {
         return 1;
     }
@@ -204,6 +206,7 @@ int scanMode(const std::wstring& path, const std::wstring& resultFile, bool prob
 int headlessMode(const std::wstring& path, const std::wstring& resultFile) {
     const PrivateHistory history;
     scan::ScanController controller;
+    controller.setHistory(history.history());
     controller.startScan(std::u16string(path.begin(), path.end()));
     controller.joinWorker();
     std::ofstream(std::filesystem::path(resultFile))
@@ -295,6 +298,7 @@ int compareMode(const std::wstring& path, const std::wstring& cli, int rounds) {
     // window adds (the progress tick, the pictures, the painting) tells them apart.
     const unsigned threads = scan::listingThreadCount(0, std::thread::hardware_concurrency());
 
+    const PrivateHistory cliHistory;
     std::vector<double> windowSeconds;
     std::vector<double> windowScanSeconds;
     std::vector<double> cliSeconds;
@@ -311,9 +315,11 @@ int compareMode(const std::wstring& path, const std::wstring& cli, int rounds) {
         const ChildRun window = runChild(L"\"" + std::wstring(self) + L"\" scan \"" + path +
                                          L"\" \"" + result.wstring() + L"\" unprobed");
         const std::map<std::string, double> figures = figuresOf(result);
-        const ChildRun line = runChild(L"\"" + cli + L"\" --top 0 --method walk --threads " +
-                                           std::to_wstring(threads) + L" \"" + path + L"\"",
-                                       cliOutput.wstring());
+        const ChildRun line =
+            runChild(L"\"" + cli + L"\" --history-folder \"" + cliHistory.folder().wstring() +
+                         L"\" --top 0 --method walk --threads " + std::to_wstring(threads) +
+                         L" \"" + path + L"\"",
+                     cliOutput.wstring());
         if (window.exitCode != 0 || line.exitCode != 0 || figures.empty()) {
             std::fprintf(stderr, "round %d failed (window %lu, command line %lu)\n", round,
                          window.exitCode, line.exitCode);
@@ -402,16 +408,13 @@ LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 // One hover: the mouse moves onto another item, the view hit-tests and repaints with the frame.
 int hoverMode() {
-    WNDCLASSEXW view{};
-    view.cbSize = sizeof(view);
-    view.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    view.lpfnWndProc = &treemap::TreemapView::windowProcedure;
-    view.hInstance = GetModuleHandleW(nullptr);
-    view.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    view.lpszClassName = treemap::kTreemapViewClass;
-    RegisterClassExW(&view);
-    WNDCLASSEXW host = view;
+    // The view registers its own class when it makes its first window.
+    WNDCLASSEXW host{};
+    host.cbSize = sizeof(host);
+    host.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     host.lpfnWndProc = &hostProcedure;
+    host.hInstance = GetModuleHandleW(nullptr);
+    host.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     host.lpszClassName = L"RozovizovBenchHost";
     RegisterClassExW(&host);
 

@@ -1,14 +1,18 @@
 #include "app/main_window.h"
 
 #include "app/commands.h"
-#include "app/window_classes.h"
 #include "panes/selection_panel_win32.h"
+#include "ui/bound_window_win32.h"
+#include "ui/window_classes_win32.h"
 #include "update/update_worker_win32.h"
 
 namespace app {
 
-MainWindow::MainWindow(settings::SettingsStore& settings, update::UpdateCheck& updates)
-    : settings_(settings), updates_(updates) {}
+MainWindow::MainWindow(settings::SettingsStore& settings, update::UpdateCheck& updates,
+                       history::ScanHistory history)
+    : settings_(settings), updates_(updates) {
+    controller_.setHistory(std::move(history));
+}
 
 MainWindow::~MainWindow() {
     *alive_ = false;
@@ -29,7 +33,7 @@ void MainWindow::run(const std::u16string& path) {
 }
 
 bool MainWindow::create(const std::u16string& path) {
-    registerWindowClass(kMainWindowClass, &MainWindow::windowProcedure, nullptr);
+    ui::registerWindowClass(kMainWindowClass, &ui::boundWindowProcedure<MainWindow>, nullptr);
     // 1400 × 900 physical pixels, whatever the DPI: a first size, not a metric.
     CreateWindowExW(0, kMainWindowClass, kProgramName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                     CW_USEDEFAULT, 1400, 900, nullptr, nullptr, GetModuleHandleW(nullptr), this);
@@ -106,28 +110,6 @@ void MainWindow::loadIcons() {
             SendMessageW(window_, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(image));
         }
     }
-}
-
-LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<MainWindow*>(creation->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        // The object may end before the process does (tests make several), so nothing may
-        // reach it through a handle that is gone.
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->handle(message, wParam, lParam);
 }
 
 }  // namespace app

@@ -28,6 +28,7 @@
 #include "settings/settings_store.h"
 #include "treemap/kind_colours.h"
 #include "treemap/treemap_view_win32.h"
+#include "ui/bound_window_win32.h"
 #include "ui/drawing_win32.h"
 #include "update/update_check.h"
 #include "update/update_notice.h"
@@ -55,9 +56,11 @@ class MainWindow {
     // `settings` is the store whose options the window follows; the program passes the
     // process's store, tests one under a key of their own. It must outlive the window.
     // `updates` is the update check the window starts and shows; the program passes the
-    // process's, tests one of their own, which must outlive its worker.
+    // process's, tests one of their own, which must outlive its worker. `history` is where
+    // scans find their previous scan and record themselves: the user's own unless given.
     explicit MainWindow(settings::SettingsStore& settings = settings::settingsStore(),
-                        update::UpdateCheck& updates = update::processUpdateCheck());
+                        update::UpdateCheck& updates = update::processUpdateCheck(),
+                        history::ScanHistory history = history::ScanHistory());
     // Stops and joins any scan, and destroys the window if it still exists.
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
@@ -169,8 +172,13 @@ class MainWindow {
     void showSettings();
 
   private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    template <typename Owner>
+    friend LRESULT CALLBACK ui::boundWindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    void windowBound(HWND window) { window_ = window; }
+    void windowUnbound() { window_ = nullptr; }
+    LRESULT handleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+        return handle(message, wParam, lParam);
+    }
     void loadIcons();
     void buildChrome();
     void createToolbar();

@@ -4,7 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/commands.h"
-#include "scan/wide_text_win32.h"
+#include "base/wide_text_win32.h"
 
 #include <shellapi.h>
 
@@ -147,7 +147,7 @@ void MainWindow::copyPath(const std::u16string& path) {
 }
 
 void MainWindow::showInFileManager(const std::u16string& path) {
-    const std::wstring parameters = L"/select,\"" + scan::wideString(path) + L"\"";
+    const std::wstring parameters = L"/select,\"" + base::wideString(path) + L"\"";
     if (openFileManager) {
         openFileManager(window_, parameters);
         return;

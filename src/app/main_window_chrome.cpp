@@ -2,7 +2,7 @@
 
 #include "app/commands.h"
 #include "app/measure_box.h"
-#include "app/window_classes.h"
+#include "base/wide_text_win32.h"
 #include "panes/information_panel_win32.h"
 #include "panes/selection_panel_win32.h"
 #include "scan/volumes.h"
@@ -163,14 +163,11 @@ void MainWindow::createToolbar() {
 }
 
 void MainWindow::createTreemapView() {
-    registerWindowClass(treemap::kTreemapViewClass, &treemap::TreemapView::windowProcedure,
-                        nullptr);
     treemapView_ = std::make_unique<treemap::TreemapView>();
     treemapView_->create(window_, ControlTreemap);
 }
 
 void MainWindow::createFileList() {
-    registerWindowClass(panes::kFileListClass, &ui::PaneWindow::windowProcedure, nullptr);
     fileList_ = std::make_unique<panes::FileListPane>();
     fileList_->create(window_, ControlFileList);
     fileList_->setColours(&kindColours_);
@@ -350,7 +347,7 @@ bool MainWindow::drawButton(const DRAWITEMSTRUCT& item) {
         ui::drawFrame(item.hDC, item.rcItem, colours.line, 1);
     }
     const std::uint32_t ink = (item.itemState & ODS_DISABLED) != 0 ? colours.dimText : colours.text;
-    ui::drawLabel(item.hDC, reinterpret_cast<const char16_t*>(text), item.rcItem, ink,
+    ui::drawLabel(item.hDC, base::fromWide(text), item.rcItem, ink,
                   ui::uiFont(window_, ui::FontStyle::Regular),
                   DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     return true;

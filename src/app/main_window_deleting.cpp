@@ -1,17 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/commands.h"
-#include "app/window_classes.h"
+#include "base/wide_text_win32.h"
 #include "deleting/deleting_texts.h"
 #include "deleting/leaving_dialog_win32.h"
 #include "deleting/recycle_bin_win32.h"
-#include "scan/wide_text_win32.h"
 
 namespace app {
 
 void MainWindow::createPendingPane() {
-    registerWindowClass(deleting::kPendingPaneClass, &deleting::PendingPane::windowProcedure,
-                        nullptr);
     pendingPane_ = std::make_unique<deleting::PendingPane>();
     pendingPane_->create(window_, ControlPendingPane, &pending_);
 }
@@ -57,7 +54,7 @@ void MainWindow::showDeleteReports(const std::vector<deleting::DeleteReport>& re
     // meanwhile cannot open a second one on top.
     const bool wasPaused = pending_.paused();
     pending_.setPaused(true);
-    MessageBoxW(window_, scan::wide(text), kProgramName, MB_ICONERROR);
+    MessageBoxW(window_, base::wide(text), kProgramName, MB_ICONERROR);
     pending_.setPaused(wasPaused);
     readFoldersFromDisk();
 }
@@ -155,7 +152,7 @@ void MainWindow::confirmDeleteNow() {
     const std::u16string text = deleting::deleteNowText(pending_.items().size());
     // Items must not reach the bin while the user is still deciding about them.
     pending_.setPaused(true);
-    const int answer = MessageBoxW(window_, scan::wide(text), L"Delete now?",
+    const int answer = MessageBoxW(window_, base::wide(text), L"Delete now?",
                                    MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
     pending_.setPaused(false);
     if (answer == IDOK) {

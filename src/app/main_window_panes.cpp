@@ -1,10 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/commands.h"
-#include "app/window_classes.h"
+#include "base/formats.h"
 #include "panes/information_panel_win32.h"
 #include "panes/selection_panel_win32.h"
-#include "ui/formats.h"
 #include "ui/theme_win32.h"
 
 namespace app {
@@ -13,31 +12,13 @@ namespace {
 
 struct ToolWindow {
     const wchar_t* windowClass;
-    WNDPROC procedure;
     const wchar_t* title;
     int width;  // the window's size in pixels, whatever the DPI: a first size, not a metric
     int height;
 };
 
-constexpr ToolWindow kSelectionWindow{
-    panes::kSelectionPanelClass, &panes::SelectionPanel::windowProcedure, L"Selection", 440, 320};
-constexpr ToolWindow kInformationWindow{panes::kInformationPanelClass,
-                                        &panes::InformationPanel::windowProcedure, L"Information",
-                                        460, 360};
-
-// The panel's window, owned by the main window so it stays above it and goes with it. The panel
-// object is bound to it afterwards, so the messages of its creation take the default course.
-HWND createToolWindow(HWND owner, const ToolWindow& tool) {
-    registerWindowClass(tool.windowClass, tool.procedure, nullptr);
-    const HWND made = CreateWindowExW(WS_EX_TOOLWINDOW, tool.windowClass, tool.title,
-                                      WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, tool.width, tool.height, owner, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
-    if (made != nullptr) {
-        ui::applyWindowTheme(made);
-    }
-    return made;
-}
+constexpr ToolWindow kSelectionWindow{panes::kSelectionPanelClass, L"Selection", 440, 320};
+constexpr ToolWindow kInformationWindow{panes::kInformationPanelClass, L"Information", 460, 360};
 
 // Hides a shown panel; otherwise makes its window the first time and shows it. True when the
 // panel is shown now.
@@ -47,12 +28,8 @@ bool togglePanel(Panel& panel, HWND owner, const ToolWindow& tool) {
         ShowWindow(panel.window(), SW_HIDE);
         return false;
     }
-    if (panel.window() == nullptr) {
-        const HWND made = createToolWindow(owner, tool);
-        if (made == nullptr) {
-            return false;
-        }
-        panel.attach(made);
+    if (!panel.create(owner, tool.windowClass, tool.title, tool.width, tool.height)) {
+        return false;
     }
     ShowWindow(panel.window(), SW_SHOW);
     return true;
@@ -61,8 +38,6 @@ bool togglePanel(Panel& panel, HWND owner, const ToolWindow& tool) {
 }  // namespace
 
 void MainWindow::createKindPane() {
-    registerWindowClass(panes::kKindPaneClass, &panes::KindPane::windowProcedure,
-                        LoadCursorW(nullptr, IDC_ARROW));
     kindPane_ = std::make_unique<panes::KindPane>();
     kindPane_->create(window_, ControlKindsPane);
     kindPane_->setColours(&kindColours_);
@@ -94,12 +69,12 @@ void MainWindow::updateInspectors(std::int32_t node) {
     const scan::NodeStore& store = scanner->store();
     panes::InformationPanel& information = panes::InformationPanel::instance();
     if (information.shown()) {
-        information.showNode(store, node, ui::sizeText(displayedValue(node)));
+        information.showNode(store, node, base::sizeText(displayedValue(node)));
     }
     panes::SelectionPanel& selection = panes::SelectionPanel::instance();
     if (selection.shown()) {
         selection.showNode(store, node, [this](scan::NodeId row) {
-            return ui::sizeText(displayedValue(static_cast<std::int32_t>(row)));
+            return base::sizeText(displayedValue(static_cast<std::int32_t>(row)));
         });
     }
 }

@@ -2,10 +2,10 @@
 
 #include "app/commands.h"
 #include "app/measure_box.h"
-#include "app/status_text.h"
 #include "app/treemap_tooltip.h"
+#include "base/wide_text_win32.h"
 #include "scan/folder_walk.h"
-#include "scan/wide_text_win32.h"
+#include "scan/status_text.h"
 #include "ui/drawing_win32.h"
 #include "ui/theme_win32.h"
 
@@ -52,7 +52,7 @@ void show(HWND control, bool shown) {
 
 void MainWindow::openScan(const std::u16string& path) {
     clearInspectors();
-    SetWindowTextW(window_, scan::wide(u"Rozovizov \u2014 " + path));
+    SetWindowTextW(window_, base::wide(u"Rozovizov \u2014 " + path));
     welcomeShown_ = false;
     elevationOffered_ = false;
     treemapView_->setStore(nullptr);
@@ -144,9 +144,9 @@ void MainWindow::refreshViews(bool fromTimer) {
     // Stop goes when the scan ends, perhaps with the focus on it.
     keepFocusShown();
 
-    const StatusFacts facts = statusFactsOf(controller_, measure_);
-    statusText_ = app::statusText(facts);
-    treemapView_->setNotice(treemapNotice(facts));
+    const scan::StatusFacts facts = scan::statusFactsOf(controller_, measure_);
+    statusText_ = scan::statusText(facts);
+    treemapView_->setNotice(scan::treemapNotice(facts));
     InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -161,7 +161,7 @@ void MainWindow::updateMeasureBox() {
         SendMessageW(measureBox_, CB_GETLBTEXT, scan::MeasureAddedSinceScan,
                      reinterpret_cast<LPARAM>(shown));
     }
-    if (wanted == reinterpret_cast<const char16_t*>(shown)) {
+    if (wanted == base::fromWide(shown)) {
         return;
     }
     SendMessageW(measureBox_, CB_DELETESTRING, scan::MeasureAddedSinceScan, 0);
@@ -185,8 +185,8 @@ void MainWindow::fitMeasureListToItems() {
             continue;
         }
         SendMessageW(measureBox_, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text));
-        widest = std::max(widest, measure.width({reinterpret_cast<const char16_t*>(text),
-                                                 static_cast<std::size_t>(length)}));
+        widest = std::max(
+            widest, measure.width(base::fromWideView(text, static_cast<std::size_t>(length))));
     }
     const int margins = 2 * GetSystemMetrics(SM_CXEDGE) + ui::scaled(window_, kMeasureListMargins);
     SendMessageW(measureBox_, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + margins), 0);

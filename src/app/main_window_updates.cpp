@@ -1,7 +1,8 @@
 #include "app/main_window.h"
 
+#include "base/product.h"
+#include "base/wide_text_win32.h"
 #include "ui/task_dialog_win32.h"
-#include "update/product_site.h"
 #include "update/running_version_win32.h"
 #include "update/update_answer.h"
 #include "update/update_texts.h"
@@ -17,10 +18,6 @@ namespace app {
 namespace {
 
 constexpr int kDownloadLink = 6;
-
-const wchar_t* wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 }  // namespace
 
@@ -49,7 +46,7 @@ void MainWindow::showAbout() {
     request.owner = window_;
     request.title = update::aboutTitle();
     request.icon = TD_INFORMATION_ICON;
-    request.instruction = update::kProductName;
+    request.instruction = base::kProductName;
     request.content = update::aboutContent();
     request.footer = update::aboutFooter(update::runningVersion());
     request.closeButton = true;
@@ -67,9 +64,10 @@ void MainWindow::showAbout() {
 void MainWindow::checkForUpdates() {
     if (updates_.started() && !updates_.done()) {
         // A check that runs is not doubled; the user asks again for its answer.
-        MessageBoxW(window_,
-                    wide(update::checkingMessage(update::serviceAddressFromEnvironment().host)),
-                    kProgramName, MB_ICONINFORMATION);
+        MessageBoxW(
+            window_,
+            base::wide(update::checkingMessage(update::serviceAddressFromEnvironment().host)),
+            kProgramName, MB_ICONINFORMATION);
         return;
     }
     // No check yet, or one that failed (the network was down at start-up, say): the service is
@@ -98,13 +96,13 @@ void MainWindow::showUpdateAnswer() {
         const std::u16string text = failure.empty()
                                         ? update::latestReleaseMessage(update::runningVersion())
                                         : update::checkFailedMessage(failure);
-        MessageBoxW(window_, wide(text), kProgramName,
+        MessageBoxW(window_, base::wide(text), kProgramName,
                     failure.empty() ? MB_ICONINFORMATION : MB_ICONWARNING);
         return;
     }
     const std::u16string question =
         update::downloadQuestion(update::updateMessage(*result, std::time(nullptr)));
-    if (MessageBoxW(window_, wide(question), kProgramName, MB_ICONINFORMATION | MB_YESNO) ==
+    if (MessageBoxW(window_, base::wide(question), kProgramName, MB_ICONINFORMATION | MB_YESNO) ==
         IDYES) {
         openDownload(result->downloadAddress);
     }

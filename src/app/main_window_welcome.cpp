@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/commands.h"
-#include "app/window_classes.h"
+#include "base/wide_text_win32.h"
 #include "settings/settings_window_win32.h"
 #include "ui/com_pointer_win32.h"
 #include "ui/theme_win32.h"
@@ -14,8 +14,6 @@
 namespace app {
 
 void MainWindow::createWelcomeView() {
-    registerWindowClass(panes::kWelcomeViewClass, &panes::WelcomeView::windowProcedure,
-                        LoadCursorW(nullptr, IDC_ARROW));
     welcomeView_ = std::make_unique<panes::WelcomeView>();
     if (!welcomeView_->create(window_, ControlWelcome)) {
         return;
@@ -52,7 +50,7 @@ void MainWindow::chooseFolder() {
     PWSTR name = nullptr;
     std::u16string path;
     if (SUCCEEDED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name)) && name != nullptr) {
-        path = reinterpret_cast<const char16_t*>(name);
+        path = base::fromWide(name);
     }
     CoTaskMemFree(name);
     if (!path.empty()) {
@@ -61,8 +59,6 @@ void MainWindow::chooseFolder() {
 }
 
 void MainWindow::showSettings() {
-    registerWindowClass(settings::kSettingsWindowClass, &settings::SettingsWindow::windowProcedure,
-                        LoadCursorW(nullptr, IDC_ARROW));
     settings::settingsWindow().show(window_, settings_);
 }
 

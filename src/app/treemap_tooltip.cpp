@@ -1,8 +1,8 @@
 #include "app/treemap_tooltip.h"
 
+#include "base/formats.h"
 #include "panes/inspector_rows.h"
 #include "scan/file_kinds.h"
-#include "ui/formats.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,18 +40,18 @@ std::optional<Tooltip> treemapTooltip(const TooltipFacts& facts, std::int32_t no
     }
     const treemap::DriveSpace& space = facts.space;
     if (node == treemap::FreeSpaceId) {
-        return Tooltip{u"Free space on this drive", ui::sizeText(space.volumeFree)};
+        return Tooltip{u"Free space on this drive", base::sizeText(space.volumeFree)};
     }
     if (node == treemap::OtherSpaceId) {
         const std::int64_t other = std::max<std::int64_t>(
             0, space.volumeTotal - asSigned(space.rootAllocated) - space.volumeFree);
         if (space.scannedVolumeRoot) {
             return Tooltip{u"Not reached by this scan",
-                           ui::sizeText(other) +
+                           base::sizeText(other) +
                                u"  \u00B7  folders that could not be opened, and the file "
                                u"system's own records"};
         }
-        return Tooltip{u"Everything else on this drive", ui::sizeText(other)};
+        return Tooltip{u"Everything else on this drive", base::sizeText(other)};
     }
     if (node < 0 || static_cast<std::uint64_t>(node) >= facts.store->publishedCount()) {
         return std::nullopt;
@@ -61,14 +61,14 @@ std::optional<Tooltip> treemapTooltip(const TooltipFacts& facts, std::int32_t no
     Tooltip tooltip;
     tooltip.title = store.pathOf(row, facts.separator);
     tooltip.body =
-        ui::sizeText(scan::measureValue(store, row, facts.measure, facts.physicalSizes)) +
+        base::sizeText(scan::measureValue(store, row, facts.measure, facts.physicalSizes)) +
         u"  \u00B7  " + scan::kindName(store.kind.get(row));
     if (panes::couldNotBeRead(store, row)) {
         tooltip.body += u"  \u00B7  " + std::u16string(panes::kUnreadableText);
     }
     if (hiddenCount >= 1) {
-        tooltip.body +=
-            u"  \u00B7  with " + ui::countText(hiddenCount - 1) + u" other items too small to draw";
+        tooltip.body += u"  \u00B7  with " + base::countText(hiddenCount - 1) +
+                        u" other items too small to draw";
     }
     return tooltip;
 }

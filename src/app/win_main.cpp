@@ -1,6 +1,7 @@
 // The entry point of rozovizov.exe, the Windows program.
 
 #include "app/main_window.h"
+#include "base/wide_text_win32.h"
 #include "scan/file_kinds.h"
 #include "ui/theme_win32.h"
 
@@ -20,7 +21,7 @@ std::u16string pathArgument() {
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::u16string path;
     if (arguments != nullptr && count > 1) {
-        path = reinterpret_cast<const char16_t*>(arguments[1]);
+        path = base::fromWide(arguments[1]);
     }
     LocalFree(arguments);
     return path;

@@ -106,7 +106,7 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
         }
         const bool known = name == u"--measure" || name == u"--method" || name == u"--threads" ||
                            name == u"--top" || name == u"--csv" || name == u"--treemap" ||
-                           name == u"--size";
+                           name == u"--size" || name == u"--history-folder";
         if (!known) {
             parsed.error = u"unknown option " + name;
             return parsed;
@@ -154,6 +154,12 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
                 return parsed;
             }
             sizeGiven = true;
+        } else if (name == u"--history-folder") {
+            if (value.empty()) {
+                parsed.error = u"--history-folder needs a folder name";
+                return parsed;
+            }
+            options.historyFolder = value;
         } else if (value.empty()) {
             parsed.error = name + u" needs a file name";
             return parsed;
@@ -206,6 +212,10 @@ std::u16string helpText() {
            u"  --csv FILE         write every item to FILE as CSV (UTF-8)\n"
            u"  --treemap FILE.png write the treemap picture to FILE.png\n"
            u"  --size WxH         the picture's size in pixels (default 1920x1080)\n"
+           u"  --history-folder DIR\n"
+           u"                     keep the scan history (when each root was last scanned, which\n"
+           u"                     --measure since-last compares with) in DIR instead of the\n"
+           u"                     user's data folder\n"
            u"  --help             show this text\n"
            u"  --version          show the version\n"
            u"\n"

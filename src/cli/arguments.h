@@ -17,8 +17,9 @@ struct CliOptions {
     std::uint32_t method = 0;  // ScanOptions::method: 0 automatic, 1 folder walk, 2 file table
     std::int32_t threads = 0;  // 0: one listing thread per hardware thread
     std::uint32_t top = 20;
-    std::u16string csvFile;      // empty: no CSV
-    std::u16string treemapFile;  // empty: no picture
+    std::u16string csvFile;        // empty: no CSV
+    std::u16string treemapFile;    // empty: no picture
+    std::u16string historyFolder;  // empty: the user's data folder
     int width = 1920;
     int height = 1080;
     bool help = false;

@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 
-#include "app/status_text.h"
+#include "base/formats.h"
+#include "base/text.h"
 #include "cli/arguments.h"
 #include "cli/console.h"
 #include "cli/csv_writer.h"
@@ -9,11 +10,10 @@
 #include "cli/terminal_text.h"
 #include "history/scan_history.h"
 #include "scan/scan_controller.h"
-#include "scan/text.h"
+#include "scan/status_text.h"
 #include "scan/volumes.h"
 #include "treemap/png_writer.h"
 #include "treemap/treemap_render.h"
-#include "ui/formats.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,11 +35,11 @@ constexpr auto kTick = std::chrono::milliseconds(100);
 constexpr const char* kProgram = "rozovizov-cli";
 
 void printOut(const std::u16string& text) {
-    writeStandardOutput(scan::toUtf8(text));
+    writeStandardOutput(base::toUtf8(text));
 }
 
 void printError(const std::u16string& text) {
-    writeStandardError(std::string(kProgram) + ": " + scan::toUtf8(text) + "\n");
+    writeStandardError(std::string(kProgram) + ": " + base::toUtf8(text) + "\n");
 }
 
 // The controller's end notice and Ctrl+C, turned into a condition the main thread waits on
@@ -100,11 +100,11 @@ class ProgressLine {
             line.append(shown_ - text.size(), u' ');
         }
         shown_ = text.size();
-        writeStandardError(scan::toUtf8(line));
+        writeStandardError(base::toUtf8(line));
     }
     void clear() {
         if (enabled_ && shown_ > 0) {
-            writeStandardError(scan::toUtf8(u"\r" + std::u16string(shown_, u' ') + u"\r"));
+            writeStandardError(base::toUtf8(u"\r" + std::u16string(shown_, u' ') + u"\r"));
             shown_ = 0;
         }
     }
@@ -133,7 +133,7 @@ void countOnlyMeasure(scan::ScanOptions& options, scan::Measure measure) {
 void scanToEnd(scan::ScanController& controller, EndSignal& signal, scan::Measure measure) {
     ProgressLine progress(standardErrorIsTerminal());
     installInterruptHandler([&signal] { signal.interrupt(); });
-    progress.show(app::statusText(app::statusFactsOf(controller, measure)));
+    progress.show(scan::statusText(scan::statusFactsOf(controller, measure)));
     for (;;) {
         const EndSignal::Wake wake = signal.wait();
         if (wake == EndSignal::Wake::Ended) {
@@ -144,7 +144,7 @@ void scanToEnd(scan::ScanController& controller, EndSignal& signal, scan::Measur
             continue;
         }
         controller.bumpGeneration();
-        progress.show(app::statusText(app::statusFactsOf(controller, measure)));
+        progress.show(scan::statusText(scan::statusFactsOf(controller, measure)));
     }
     controller.joinWorker();
     restoreInterruptDefault();
@@ -210,9 +210,10 @@ void printSummary(const scan::ScanController& controller, const CliOptions& opti
     const scan::Scanner& scanner = *controller.scanner();
     const scan::NodeStore& store = scanner.store();
     const scan::ScanResult& result = controller.lastResult();
-    std::u16string text = app::statusText(app::statusFactsOf(controller, options.measure)) + u"\n";
+    std::u16string text =
+        scan::statusText(scan::statusFactsOf(controller, options.measure)) + u"\n";
     if (result.unreadable > 0) {
-        text += ui::countText(static_cast<std::int64_t>(result.unreadable)) +
+        text += base::countText(static_cast<std::int64_t>(result.unreadable)) +
                 (result.unreadable == 1 ? u" folder could not be read\n"
                                         : u" folders could not be read\n");
     }
@@ -244,14 +245,12 @@ int runCli(const std::vector<std::u16string>& arguments) {
         return kExitCompleted;
     }
     if (options.version) {
-        printOut(scan::fromUtf8(std::string(kProgram) + " " + ROZOVIZOV_VERSION + "\n"));
+        printOut(base::fromUtf8(std::string(kProgram) + " " + ROZOVIZOV_VERSION + "\n"));
         return kExitCompleted;
     }
-    // Only the tests set this, to keep their scans out of the user's own history.
-    if (const auto folder = environmentText("ROZOVIZOV_DATA_FOLDER")) {
-        history::setDataFolderForTesting(*folder);
-    }
-
+    const history::ScanHistory history = options.historyFolder.empty()
+                                             ? history::ScanHistory()
+                                             : history::ScanHistory(options.historyFolder);
     std::u16string root = scan::normalisePath(options.root);
     if (root.empty()) {
         root = options.root;
@@ -260,7 +259,7 @@ int runCli(const std::vector<std::u16string>& arguments) {
         printError(u"--csv and --treemap name the same file (see rozovizov-cli --help)");
         return kExitUsage;
     }
-    if (options.measure == scan::MeasureAddedSinceScan && history::lastScanTime(root) == 0) {
+    if (options.measure == scan::MeasureAddedSinceScan && history.lastScanTime(root) == 0) {
         printError(u"--measure since-last needs a previous scan of " + terminalSafe(root) +
                    u", and there is none");
         return kExitUsage;
@@ -270,6 +269,7 @@ int runCli(const std::vector<std::u16string>& arguments) {
     EndSignal signal;
     scan::ScanController controller;
     controller.setNotifier(&signal);
+    controller.setHistory(history);
     controller.setOptionsAdjuster([&options](scan::ScanOptions& scanOptions) {
         scanOptions.method = options.method;
         // No user-interface thread to keep free: every hardware thread may list.

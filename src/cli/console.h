@@ -25,9 +25,6 @@ void installInterruptHandler(std::function<void()> onInterrupt);
 // called.
 void restoreInterruptDefault();
 
-// The value of an environment variable, or nothing when it is not set.
-std::optional<std::u16string> environmentText(const char* name);
-
 // Opens (creating or truncating) a file named on the command line for binary writing; null with
 // `reason` filled in (a lower-case phrase) when it cannot be opened.
 std::FILE* openForWriting(const std::u16string& path, std::u16string& reason);

@@ -1,8 +1,8 @@
 #include "cli/console.h"
 
+#include "base/system_error.h"
+#include "base/text.h"
 #include "scan/scanner.h"
-#include "scan/system_error.h"
-#include "scan/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,7 +70,7 @@ void writeAll(int descriptor, std::string_view bytes) {
 }
 
 std::u16string reasonOf(int error) {
-    return scan::reasonOfSystemError(static_cast<unsigned long>(error));
+    return base::reasonOfSystemError(static_cast<unsigned long>(error));
 }
 
 }  // namespace
@@ -114,16 +114,8 @@ void restoreInterruptDefault() {
     interruptCallback = nullptr;
 }
 
-std::optional<std::u16string> environmentText(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    return scan::fileNameFromBytes(value);
-}
-
 std::FILE* openForWriting(const std::u16string& path, std::u16string& reason) {
-    std::FILE* file = std::fopen(scan::fileNameToBytes(path).c_str(), "wb");
+    std::FILE* file = std::fopen(base::fileNameToBytes(path).c_str(), "wb");
     if (file == nullptr) {
         const int error = errno;
         reason = error == ENOENT ? u"its folder does not exist" : reasonOf(error);
@@ -133,7 +125,7 @@ std::FILE* openForWriting(const std::u16string& path, std::u16string& reason) {
 
 bool isReplaceableFile(const std::u16string& path) {
     struct stat facts {};
-    if (::stat(scan::fileNameToBytes(path).c_str(), &facts) != 0) {
+    if (::stat(base::fileNameToBytes(path).c_str(), &facts) != 0) {
         return true;
     }
     return S_ISREG(facts.st_mode) || S_ISDIR(facts.st_mode);
@@ -141,7 +133,7 @@ bool isReplaceableFile(const std::u16string& path) {
 
 std::FILE* createNewFile(const std::u16string& path, bool& taken, std::u16string& reason) {
     taken = false;
-    const int made = ::open(scan::fileNameToBytes(path).c_str(),
+    const int made = ::open(base::fileNameToBytes(path).c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (made < 0) {
         const int error = errno;
@@ -153,7 +145,7 @@ std::FILE* createNewFile(const std::u16string& path, bool& taken, std::u16string
     if (file == nullptr) {
         reason = reasonOf(errno);
         ::close(made);
-        ::unlink(scan::fileNameToBytes(path).c_str());
+        ::unlink(base::fileNameToBytes(path).c_str());
     }
     return file;
 }
@@ -163,7 +155,7 @@ bool syncToDisk(std::FILE* stream) {
 }
 
 bool syncFileToDisk(const std::u16string& path) {
-    const int file = ::open(scan::fileNameToBytes(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int file = ::open(base::fileNameToBytes(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (file < 0) {
         return false;
     }
@@ -175,7 +167,7 @@ bool syncFileToDisk(const std::u16string& path) {
 }
 
 bool replaceFile(const std::u16string& from, const std::u16string& to, std::u16string& reason) {
-    if (::rename(scan::fileNameToBytes(from).c_str(), scan::fileNameToBytes(to).c_str()) != 0) {
+    if (::rename(base::fileNameToBytes(from).c_str(), base::fileNameToBytes(to).c_str()) != 0) {
         const int error = errno;
         reason = error == EISDIR ? u"a folder has that name" : reasonOf(error);
         return false;
@@ -184,7 +176,7 @@ bool replaceFile(const std::u16string& from, const std::u16string& to, std::u16s
 }
 
 void removeFile(const std::u16string& path) {
-    ::unlink(scan::fileNameToBytes(path).c_str());
+    ::unlink(base::fileNameToBytes(path).c_str());
 }
 
 std::u16string reasonOfError(int error) {
@@ -192,7 +184,7 @@ std::u16string reasonOfError(int error) {
 }
 
 std::filesystem::path fileSystemPath(const std::u16string& path) {
-    return std::filesystem::path(scan::fileNameToBytes(path));
+    return std::filesystem::path(base::fileNameToBytes(path));
 }
 
 }  // namespace cli

@@ -1,10 +1,10 @@
 #include "cli/console.h"
 
+#include "base/system_error.h"
+#include "base/text.h"
+#include "base/unique_handle_win32.h"
+#include "base/wide_text_win32.h"
 #include "scan/scanner.h"
-#include "scan/system_error.h"
-#include "scan/text.h"
-#include "scan/unique_handle_win32.h"
-#include "scan/wide_text_win32.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -17,8 +17,6 @@
 #include <string>
 
 namespace cli {
-
-using scan::wide;
 
 namespace {
 
@@ -50,7 +48,7 @@ void writeAll(DWORD which, std::string_view bytes) {
     DWORD mode = 0;
     if (::GetConsoleMode(handle, &mode)) {
         // A console takes UTF-16 whatever its code page.
-        const std::u16string text = scan::fromUtf8(bytes);
+        const std::u16string text = base::fromUtf8(bytes);
         DWORD written = 0;
         ::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
         return;
@@ -67,7 +65,7 @@ void writeAll(DWORD which, std::string_view bytes) {
 }
 
 std::u16string reasonOf(DWORD error) {
-    return scan::reasonOfSystemError(error);
+    return base::reasonOfSystemError(error);
 }
 
 }  // namespace
@@ -104,21 +102,8 @@ void restoreInterruptDefault() {
     interruptCallback = nullptr;
 }
 
-std::optional<std::u16string> environmentText(const char* name) {
-    const std::u16string wideName = scan::fromUtf8(name);
-    const DWORD length = ::GetEnvironmentVariableW(wide(wideName), nullptr, 0);
-    if (length == 0) {
-        return std::nullopt;
-    }
-    std::u16string value(length, u'\0');
-    const DWORD got =
-        ::GetEnvironmentVariableW(wide(wideName), reinterpret_cast<wchar_t*>(value.data()), length);
-    value.resize(got < length ? got : 0);
-    return value;
-}
-
 std::FILE* openForWriting(const std::u16string& path, std::u16string& reason) {
-    std::FILE* file = ::_wfopen(wide(path), L"wb");
+    std::FILE* file = ::_wfopen(base::wide(path), L"wb");
     if (file == nullptr) {
         const int error = errno;
         reason = error == ENOENT ? u"its folder does not exist" : reasonOfError(error);
@@ -127,15 +112,16 @@ std::FILE* openForWriting(const std::u16string& path, std::u16string& reason) {
 }
 
 bool isReplaceableFile(const std::u16string& path) {
-    scan::UniqueHandle existing(::CreateFileW(
-        wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    base::UniqueHandle existing(
+        ::CreateFileW(base::wide(path), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return !existing.valid() || ::GetFileType(existing.get()) == FILE_TYPE_DISK;
 }
 
 std::FILE* createNewFile(const std::u16string& path, bool& taken, std::u16string& reason) {
     taken = false;
-    scan::UniqueHandle made(::CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    base::UniqueHandle made(::CreateFileW(base::wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!made.valid()) {
         const DWORD error = ::GetLastError();
@@ -148,7 +134,7 @@ std::FILE* createNewFile(const std::u16string& path, bool& taken, std::u16string
     if (descriptor < 0) {
         reason = reasonOfError(errno);
         made.reset();
-        ::DeleteFileW(wide(path));
+        ::DeleteFileW(base::wide(path));
         return nullptr;
     }
     // The descriptor owns the handle now.
@@ -157,7 +143,7 @@ std::FILE* createNewFile(const std::u16string& path, bool& taken, std::u16string
     if (file == nullptr) {
         reason = reasonOfError(errno);
         ::_close(descriptor);
-        ::DeleteFileW(wide(path));
+        ::DeleteFileW(base::wide(path));
     }
     return file;
 }
@@ -167,17 +153,17 @@ bool syncToDisk(std::FILE* stream) {
 }
 
 bool syncFileToDisk(const std::u16string& path) {
-    scan::UniqueHandle file(::CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    base::UniqueHandle file(::CreateFileW(base::wide(path), GENERIC_WRITE, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.valid() && ::FlushFileBuffers(file.get()) != 0;
 }
 
 bool replaceFile(const std::u16string& from, const std::u16string& to, std::u16string& reason) {
-    if (::MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-        0) {
+    if (::MoveFileExW(base::wide(from), base::wide(to),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
         const DWORD error = ::GetLastError();
         // A folder of that name refuses the rename as denied access.
-        const DWORD attributes = ::GetFileAttributesW(wide(to));
+        const DWORD attributes = ::GetFileAttributesW(base::wide(to));
         reason = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
                      ? u"a folder has that name"
                      : reasonOf(error);
@@ -187,7 +173,7 @@ bool replaceFile(const std::u16string& from, const std::u16string& to, std::u16s
 }
 
 void removeFile(const std::u16string& path) {
-    ::DeleteFileW(wide(path));
+    ::DeleteFileW(base::wide(path));
 }
 
 std::u16string reasonOfError(int error) {
@@ -205,13 +191,13 @@ std::u16string reasonOfError(int error) {
             if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
                 text[0] = static_cast<char>(text[0] - 'A' + 'a');
             }
-            return scan::fromUtf8(text);
+            return base::fromUtf8(text);
         }
     }
 }
 
 std::filesystem::path fileSystemPath(const std::u16string& path) {
-    return std::filesystem::path(wide(path));
+    return std::filesystem::path(base::wide(path));
 }
 
 }  // namespace cli

@@ -1,8 +1,8 @@
 #include "cli/csv_writer.h"
 
+#include "base/text.h"
 #include "cli/live_nodes.h"
 #include "scan/file_kinds.h"
-#include "scan/text.h"
 
 #include <array>
 
@@ -107,9 +107,9 @@ bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out) 
     }
     const std::u16string root = store.nameOf(0);
     visitLiveNodes(store, separator, [&](scan::NodeId row, std::u16string_view relative) {
-        appendCsvField(buffer, scan::toUtf8(joinedPath(root, relative, separator)));
+        appendCsvField(buffer, base::toUtf8(joinedPath(root, relative, separator)));
         buffer.push_back(',');
-        appendCsvField(buffer, scan::toUtf8(scan::kindName(store.kind.get(row))));
+        appendCsvField(buffer, base::toUtf8(scan::kindName(store.kind.get(row))));
         buffer.push_back(',');
         appendNumber(buffer, store.size.get(row));
         buffer.push_back(',');

@@ -4,11 +4,12 @@
 
 #include <string>
 #include <vector>
+#include "base/wide_text_win32.h"
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i) {
-        arguments.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+        arguments.push_back(base::fromWide(argv[i]));
     }
     return cli::runCli(arguments);
 }

@@ -1,9 +1,9 @@
 #include "cli/report.h"
 
+#include "base/formats.h"
 #include "cli/live_nodes.h"
 #include "cli/terminal_text.h"
 #include "scan/file_kinds.h"
-#include "ui/formats.h"
 
 #include <algorithm>
 
@@ -83,7 +83,7 @@ std::u16string largestItemsText(const scan::NodeStore& store, const std::vector<
         kindWidth = std::max(kindWidth, scan::kindName(store.kind.get(item.row)).size());
     }
     for (const LargestItem& item : items) {
-        text += u"  " + padLeft(ui::sizeText(item.value), 10) + u"  " +
+        text += u"  " + padLeft(base::sizeText(item.value), 10) + u"  " +
                 padRight(scan::kindName(store.kind.get(item.row)), kindWidth) + u"  " +
                 terminalSafe(item.relativePath) + u"\n";
     }
@@ -109,8 +109,8 @@ std::u16string kindsText(const scan::KindTotals& totals, scan::Measure measure, 
     for (const scan::KindTotal& kind : kinds) {
         text += u"  " +
                 padRight(scan::kindName(static_cast<scan::FileKind>(kind.kind)), kindWidth) +
-                u"  " + padLeft(ui::sizeText(static_cast<std::int64_t>(kind.value)), 10) + u"  " +
-                padLeft(ui::countText(static_cast<std::int64_t>(kind.files)), 13) + u"\n";
+                u"  " + padLeft(base::sizeText(static_cast<std::int64_t>(kind.value)), 10) + u"  " +
+                padLeft(base::countText(static_cast<std::int64_t>(kind.files)), 13) + u"\n";
     }
     if (kinds.empty()) {
         text += u"  (none)\n";

@@ -1,7 +1,7 @@
 #include "deleting/pending_pane_win32.h"
 
-#include "scan/wide_text_win32.h"
-#include "ui/formats.h"
+#include "base/formats.h"
+#include "base/wide_text_win32.h"
 #include "ui/theme_win32.h"
 
 #include <windowsx.h>
@@ -373,7 +373,7 @@ void PendingPane::paintRow(HDC dc, const PaneMetrics& m, int width, int index, b
                       ui::uiFont(window(), ui::FontStyle::Regular),
                       DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_PATH_ELLIPSIS | DT_NOPREFIX);
     }
-    ui::drawLabel(dc, ui::sizeText(item.value), ui::toRect(boxes.size), colours.dimText, small,
+    ui::drawLabel(dc, base::sizeText(item.value), ui::toRect(boxes.size), colours.dimText, small,
                   DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
 }
 

@@ -23,8 +23,7 @@ class PendingPane : public ui::PaneWindow {
   public:
     PendingPane() = default;
 
-    // Creates the pane as the hidden child `id` of `parent`, showing `model` (not owned). The
-    // class kPendingPaneClass must have been registered with PaneWindow::windowProcedure.
+    // Creates the pane as the hidden child `id` of `parent`, showing `model` (not owned).
     bool create(HWND parent, int id, PendingDeletes* model);
 
     // Fits the scroll range to the list and clamps the offset; the owner calls it after every

@@ -1,7 +1,7 @@
 #include "deleting/recycle_bin_win32.h"
 
+#include "base/wide_text_win32.h"
 #include "scan/scanner.h"
-#include "scan/wide_text_win32.h"
 #include "ui/com_pointer_win32.h"
 #include "ui/registry_win32.h"
 
@@ -24,7 +24,7 @@ constexpr std::int64_t kMegabyte = 1024 * 1024;
 // The volume root that holds `path` (C:\, \\server\share\), or empty.
 std::wstring rootOf(const std::u16string& path) {
     std::vector<wchar_t> root(path.size() + 2);
-    if (!GetVolumePathNameW(scan::wide(path), root.data(), static_cast<DWORD>(root.size()))) {
+    if (!GetVolumePathNameW(base::wide(path), root.data(), static_cast<DWORD>(root.size()))) {
         return {};
     }
     return root.data();
@@ -198,7 +198,7 @@ std::optional<ShellAttempt> recycleWithFileOperation(HWND owner, const std::u16s
         return std::nullopt;
     }
     ui::ComPointer<IShellItem> item;
-    if (FAILED(SHCreateItemFromParsingName(scan::wide(path), nullptr, IID_IShellItem,
+    if (FAILED(SHCreateItemFromParsingName(base::wide(path), nullptr, IID_IShellItem,
                                            item.putVoid()))) {
         return std::nullopt;
     }
@@ -246,7 +246,7 @@ ShellAttempt recycleWithOlderCall(HWND owner, const std::u16string& path) {
     const std::wstring root = rootOf(path);
     const std::optional<std::int64_t> before = itemsInBin(root);
     // Doubly terminated: the shell reads a list of paths.
-    std::wstring from = scan::wideString(path);
+    std::wstring from = base::wideString(path);
     from.push_back(L'\0');
     SHFILEOPSTRUCTW operation{};
     operation.hwnd = owner;

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "scan/text.h"
+#include "base/text.h"
 
 namespace history {
 
@@ -25,7 +25,7 @@ void addLine(HistoryMap& map, std::string_view line) {
         return;
     }
     const std::uint32_t seconds = readNumber(line.substr(0, tab));
-    std::u16string key = scan::fromUtf8(line.substr(tab + 1));
+    std::u16string key = base::fromUtf8(line.substr(tab + 1));
     if (seconds != 0 && !key.empty()) {
         map.insert_or_assign(std::move(key), seconds);
     }
@@ -98,7 +98,7 @@ std::string formatHistory(const HistoryMap& map) {
     for (const auto& [key, seconds] : map) {
         text += std::to_string(seconds);
         text += '\t';
-        text += scan::toUtf8(key);
+        text += base::toUtf8(key);
         text += '\n';
     }
     return text;

@@ -6,19 +6,17 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "history/bounded_retry.h"
+#include "base/bounded_retry.h"
+#include "base/text.h"
+#include "base/unique_fd_posix.h"
 #include "history/history_store.h"
-#include "scan/text.h"
-#include "scan/unique_fd_posix.h"
 
 namespace history {
 
 namespace {
 
-using scan::UniqueFd;
-
 std::string historyPath(const std::u16string& folder) {
-    return scan::fileNameToBytes(folder) + "/scan-history.txt";
+    return base::fileNameToBytes(folder) + "/scan-history.txt";
 }
 
 bool isAbsolute(const char* path) {
@@ -59,7 +57,8 @@ bool writeAll(int fd, std::string_view text) {
 }
 
 bool writeFile(const std::string& path, std::string_view text) {
-    UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600));
+    base::UniqueFd file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600));
     // Without the flush a crash soon after the rename can leave an empty history on some
     // file systems.
     return file.valid() && writeAll(file.get(), text) && ::fsync(file.get()) == 0 && file.reset();
@@ -82,11 +81,11 @@ std::u16string defaultDataFolder() {
     } else {
         return {};
     }
-    return scan::fileNameFromBytes(base + "/Rozovizov");
+    return base::fileNameFromBytes(base + "/Rozovizov");
 }
 
 void createDataFolder(const std::u16string& folder) {
-    const std::string path = scan::fileNameToBytes(folder);
+    const std::string path = base::fileNameToBytes(folder);
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         ::mkdir(path.substr(0, slash).c_str(), 0700);
@@ -97,7 +96,7 @@ void createDataFolder(const std::u16string& folder) {
 HistoryFileRead readHistoryFile(const std::u16string& folder) {
     HistoryFileRead result;
     // Non-blocking, so a FIFO planted there cannot hang the open.
-    UniqueFd file(
+    base::UniqueFd file(
         ::open(historyPath(folder).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.valid()) {
         result.status =
@@ -125,16 +124,17 @@ HistoryFileRead readHistoryFile(const std::u16string& folder) {
 bool whileLocked(const std::u16string& folder, std::chrono::milliseconds maxWait,
                  const std::function<void()>& work) {
     const std::string path = historyPath(folder) + ".lock";
-    UniqueFd lockFile(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+    base::UniqueFd lockFile(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
     if (!lockFile.valid()) {
         return false;
     }
     // The lock belongs to the open file, so closing it (or the process ending) releases it.
-    const bool locked = retryFor(maxWait, [&] {
+    const bool locked = base::retryFor(maxWait, [&] {
         if (::flock(lockFile.get(), LOCK_EX | LOCK_NB) == 0) {
-            return Attempt::Done;
+            return base::Attempt::Done;
         }
-        return errno == EWOULDBLOCK || errno == EINTR ? Attempt::Again : Attempt::Failed;
+        return errno == EWOULDBLOCK || errno == EINTR ? base::Attempt::Again
+                                                      : base::Attempt::Failed;
     });
     if (!locked) {
         return false;

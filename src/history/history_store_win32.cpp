@@ -6,25 +6,22 @@
 
 #include <limits>
 
-#include "history/bounded_retry.h"
+#include "base/bounded_retry.h"
+#include "base/unique_handle_win32.h"
+#include "base/wide_text_win32.h"
 #include "history/history_format.h"
 #include "history/history_store.h"
-#include "scan/unique_handle_win32.h"
-#include "scan/wide_text_win32.h"
 
 namespace history {
 
 namespace {
-
-using scan::UniqueHandle;
-using scan::wideString;
 
 // Another process reading the history holds it open for a moment, which makes the rename
 // over it fail until it closes.
 constexpr std::chrono::milliseconds kRenameWait{2'000};
 
 std::wstring historyPath(const std::u16string& folder) {
-    return wideString(folder) + L"\\scan-history.txt";
+    return base::wideString(folder) + L"\\scan-history.txt";
 }
 
 bool isNotFound(DWORD error) {
@@ -35,8 +32,8 @@ bool writeFile(const std::wstring& path, std::string_view text) {
     if (text.size() > std::numeric_limits<DWORD>::max()) {
         return false;
     }
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    base::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         return false;
     }
@@ -49,13 +46,14 @@ bool writeFile(const std::wstring& path, std::string_view text) {
 }
 
 bool moveOver(const std::wstring& from, const std::wstring& to) {
-    return retryFor(kRenameWait, [&] {
+    return base::retryFor(kRenameWait, [&] {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
-            return Attempt::Done;
+            return base::Attempt::Done;
         }
         const DWORD error = GetLastError();
-        return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? Attempt::Again
-                                                                                : Attempt::Failed;
+        return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
+                   ? base::Attempt::Again
+                   : base::Attempt::Failed;
     });
 }
 
@@ -79,15 +77,15 @@ std::u16string defaultDataFolder() {
 }
 
 void createDataFolder(const std::u16string& folder) {
-    CreateDirectoryW(wideString(folder).c_str(), nullptr);
+    CreateDirectoryW(base::wideString(folder).c_str(), nullptr);
 }
 
 HistoryFileRead readHistoryFile(const std::u16string& folder) {
     HistoryFileRead result;
     // Sharing delete lets a writer's rename replace the file while it is read here.
-    UniqueHandle file(CreateFileW(historyPath(folder).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    base::UniqueHandle file(CreateFileW(historyPath(folder).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         result.status = isNotFound(GetLastError()) ? ReadStatus::Missing : ReadStatus::Failed;
         return result;
@@ -115,20 +113,21 @@ HistoryFileRead readHistoryFile(const std::u16string& folder) {
 bool whileLocked(const std::u16string& folder, std::chrono::milliseconds maxWait,
                  const std::function<void()>& work) {
     const std::wstring path = historyPath(folder) + L".lock";
-    UniqueHandle lockFile(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    base::UniqueHandle lockFile(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!lockFile.valid()) {
         return false;
     }
     // A byte-range lock ends with its handle or its process, so a crashed holder frees it.
-    const bool locked = retryFor(maxWait, [&] {
+    const bool locked = base::retryFor(maxWait, [&] {
         OVERLAPPED start{};
         if (LockFileEx(lockFile.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                        &start) != 0) {
-            return Attempt::Done;
+            return base::Attempt::Done;
         }
-        return GetLastError() == ERROR_LOCK_VIOLATION ? Attempt::Again : Attempt::Failed;
+        return GetLastError() == ERROR_LOCK_VIOLATION ? base::Attempt::Again
+                                                      : base::Attempt::Failed;
     });
     if (!locked) {
         return false;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <limits>
-#include <mutex>
 
 #include "history/history_format.h"
 #include "history/history_store.h"
@@ -14,26 +13,6 @@ namespace {
 // Another process holds the lock only while it reads and rewrites one small file; seconds of
 // waiting mean it is stuck, and a scan must not wait on it for ever.
 constexpr std::chrono::milliseconds kLockWait{10'000};
-
-std::mutex testFolderMutex;
-std::optional<std::u16string> testFolder;
-
-// The folder of this operation's history file, created when missing; empty when the history
-// is off for this operation.
-std::u16string dataFolder() {
-    std::optional<std::u16string> folder;
-    {
-        const std::lock_guard lock(testFolderMutex);
-        folder = testFolder;
-    }
-    if (!folder) {
-        folder = defaultDataFolder();
-    }
-    if (!folder->empty()) {
-        createDataFolder(*folder);
-    }
-    return *folder;
-}
 
 // A stored time is never 0, which the file reserves for "no entry".
 std::uint32_t currentTime() {
@@ -49,7 +28,15 @@ std::uint32_t currentTime() {
 
 }  // namespace
 
-std::uint32_t lastScanTime(std::u16string_view rootPath) {
+std::u16string ScanHistory::dataFolder() const {
+    std::u16string folder = folder_ ? *folder_ : defaultDataFolder();
+    if (!folder.empty()) {
+        createDataFolder(folder);
+    }
+    return folder;
+}
+
+std::uint32_t ScanHistory::lastScanTime(std::u16string_view rootPath) const {
     const std::u16string folder = dataFolder();
     if (folder.empty()) {
         return 0;
@@ -63,7 +50,7 @@ std::uint32_t lastScanTime(std::u16string_view rootPath) {
     return entry == map.end() ? 0 : entry->second;
 }
 
-void recordScan(std::u16string_view rootPath) {
+void ScanHistory::recordScan(std::u16string_view rootPath) const {
     if (!isRecordable(rootPath)) {
         return;
     }
@@ -82,11 +69,6 @@ void recordScan(std::u16string_view rootPath) {
         map.insert_or_assign(keyOf(rootPath), currentTime());
         replaceHistoryFile(folder, formatHistory(map));
     });
-}
-
-void setDataFolderForTesting(std::optional<std::u16string> folder) {
-    const std::lock_guard lock(testFolderMutex);
-    testFolder = std::move(folder);
 }
 
 }  // namespace history

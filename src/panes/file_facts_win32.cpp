@@ -1,7 +1,7 @@
 #include "panes/file_facts_win32.h"
 
+#include "base/wide_text_win32.h"
 #include "scan/scanner.h"
-#include "scan/wide_text_win32.h"
 
 namespace panes {
 
@@ -23,13 +23,12 @@ std::u16string dateText(const FILETIME& time) {
             0) {
         return kUnknownText;
     }
-    return reinterpret_cast<const char16_t*>(date) + std::u16string(u" ") +
-           reinterpret_cast<const char16_t*>(clock);
+    return base::fromWide(date) + u" " + base::fromWide(clock);
 }
 
 std::optional<FileFacts> fileFactsOf(const std::u16string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (GetFileAttributesExW(scan::wide(scan::longPathOf(path)), GetFileExInfoStandard, &data) ==
+    if (GetFileAttributesExW(base::wide(scan::longPathOf(path)), GetFileExInfoStandard, &data) ==
         0) {
         return std::nullopt;
     }

@@ -2,10 +2,11 @@
 // with chevrons, kind squares, names and values, and the line before the value column, all into
 // a back buffer copied once.
 
+#include "base/wide_text_win32.h"
 #include "panes/file_list_pane_win32.h"
 #include "panes/inspector_rows.h"
 
-#include "ui/formats.h"
+#include "base/formats.h"
 #include "ui/images_win32.h"
 #include "ui/palette.h"
 #include "ui/theme_win32.h"
@@ -104,8 +105,8 @@ void FileListPane::measureContentWidth(HDC dc) {
             const std::u16string_view name =
                 row.node == 0 ? std::u16string_view(rootLabel_) : store.nameView(row.node);
             SIZE extent{};
-            GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(name.data()),
-                                  static_cast<int>(name.size()), &extent);
+            GetTextExtentPoint32W(dc, base::wideChars(name), static_cast<int>(name.size()),
+                                  &extent);
             width = static_cast<std::uint16_t>(std::clamp<LONG>(extent.cx, 0, 0xFFFE) + 1);
         }
         widest = std::max(widest, allowance + indent * row.depth + (width - 1));

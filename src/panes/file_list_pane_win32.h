@@ -32,8 +32,7 @@ class FileListPane : public ui::PaneWindow {
   public:
     FileListPane() = default;
 
-    // Creates the pane as visible child `id` of `parent`. kFileListClass must have been
-    // registered with PaneWindow::windowProcedure.
+    // Creates the pane as visible child `id` of `parent`.
     bool create(HWND parent, int id);
 
     // Shows a store (not owned; it must stay until the next attach) under `rootLabel`, or none.

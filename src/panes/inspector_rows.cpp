@@ -1,7 +1,7 @@
 #include "panes/inspector_rows.h"
 
+#include "base/formats.h"
 #include "scan/file_kinds.h"
-#include "ui/formats.h"
 
 #include <algorithm>
 #include <iterator>
@@ -33,7 +33,7 @@ bool couldNotBeRead(const scan::NodeStore& store, scan::NodeId node) {
 }
 
 std::u16string listValueText(const scan::NodeStore& store, scan::NodeId node, std::int64_t value) {
-    return couldNotBeRead(store, node) ? kUnreadableText : ui::sizeText(value);
+    return couldNotBeRead(store, node) ? kUnreadableText : base::sizeText(value);
 }
 
 std::u16string attributesText(std::uint32_t bits) {
@@ -61,12 +61,12 @@ Information informationFor(const scan::NodeStore& store, scan::NodeId node,
     rows.push_back({u"Kind", scan::kindName(store.kind.get(node))});
     rows.push_back({u"Size", sizeText});
     rows.push_back(
-        {u"On disk", ui::sizeText(static_cast<std::int64_t>(store.allocated.get(node)))});
-    rows.push_back({u"Length", ui::sizeText(static_cast<std::int64_t>(store.size.get(node)))});
+        {u"On disk", base::sizeText(static_cast<std::int64_t>(store.allocated.get(node)))});
+    rows.push_back({u"Length", base::sizeText(static_cast<std::int64_t>(store.size.get(node)))});
     if (couldNotBeRead(store, node)) {
         rows.push_back({u"Contains", kUnreadableText});
     } else if (store.hasFlag(node, scan::FlagFolder)) {
-        rows.push_back({u"Contains", ui::countOf(store.fileCount.get(node), u"file", u"files")});
+        rows.push_back({u"Contains", base::countOf(store.fileCount.get(node), u"file", u"files")});
     }
     if (facts) {
         rows.push_back({u"Modified", facts->modified});

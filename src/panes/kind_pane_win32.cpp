@@ -1,7 +1,7 @@
 #include "panes/kind_pane_win32.h"
 
+#include "base/formats.h"
 #include "scan/file_kinds.h"
-#include "ui/formats.h"
 #include "ui/theme_win32.h"
 
 #include <windowsx.h>
@@ -183,10 +183,10 @@ void KindPane::paintRows(HDC dc, int width, int height, const KindColumns& colum
         ui::drawLabel(dc, scan::kindName(row.kind), name, colours.text, font,
                       DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
         const RECT size{columns.sizeLeft, top, columns.filesLeft - m.padding, bottom};
-        ui::drawLabel(dc, ui::sizeText(row.total), size, colours.text, font,
+        ui::drawLabel(dc, base::sizeText(row.total), size, colours.text, font,
                       DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         const RECT files{columns.filesLeft, top, columns.filesRight - m.padding, bottom};
-        ui::drawLabel(dc, ui::countText(row.files), files, colours.dimText, font,
+        ui::drawLabel(dc, base::countText(row.files), files, colours.dimText, font,
                       DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 }

@@ -22,8 +22,7 @@ class KindPane : public ui::PaneWindow {
   public:
     KindPane() = default;
 
-    // Creates the pane as the visible child `id` of `parent`, at the origin with no size. The
-    // class kKindPaneClass must have been registered with PaneWindow::windowProcedure.
+    // Creates the pane as the visible child `id` of `parent`, at the origin with no size.
     bool create(HWND parent, int id);
 
     // The scan whose totals the rows come from, or none; not owned. The rows stay until the next

@@ -1,10 +1,11 @@
 #pragma once
 
 // What the two tool windows that follow the selection share: one panel object per process,
-// bound to a window that the main window makes on first use; the close box only hides it; its
-// content is painted through a back buffer. Windows only; user-interface thread only.
+// bound to a window made on first use; the close box only hides it; its content is painted
+// through a back buffer. Windows only; user-interface thread only.
 
 #include "ui/pane_window_win32.h"
+#include "ui/theme_win32.h"
 
 #include <windows.h>
 
@@ -12,9 +13,22 @@ namespace panes {
 
 class ToolPanel : public ui::PaneWindow {
   public:
-    // Binds the panel to the window the main window made for it. The binding ends when that
-    // window is destroyed (with its owner), and a later window may be attached.
-    void attach(HWND window) { bindWindow(window); }
+    // Makes the panel's window of `windowClass` the first time, owned by `owner` so that it
+    // stays above it and goes with it; `width` and `height` are pixels whatever the DPI, a first
+    // size rather than a metric. True when the window exists. It ends with its owner, and a
+    // later call makes a new one.
+    bool create(HWND owner, const wchar_t* windowClass, const wchar_t* title, int width,
+                int height) {
+        if (window() != nullptr) {
+            return true;
+        }
+        if (!createOwned(windowClass, title, WS_EX_TOOLWINDOW,
+                         WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, width, height, owner)) {
+            return false;
+        }
+        ui::applyWindowTheme(window());
+        return true;
+    }
     // Whether the window exists and is visible.
     bool shown() const { return window() != nullptr && IsWindowVisible(window()) != 0; }
 

@@ -1,6 +1,6 @@
 #include "panes/welcome_layout.h"
 
-#include "ui/formats.h"
+#include "base/formats.h"
 #include "ui/scaling.h"
 
 #include <algorithm>
@@ -287,8 +287,8 @@ UsageBar usageBar(std::int64_t total, std::int64_t free, int left, int right) {
 }
 
 std::u16string usageLine(std::int64_t total, std::int64_t free) {
-    return ui::sizeText(total - free) + u" used of " + ui::sizeText(total) + u"  \u00B7  " +
-           ui::sizeText(free) + u" free";
+    return base::sizeText(total - free) + u" used of " + base::sizeText(total) + u"  \u00B7  " +
+           base::sizeText(free) + u" free";
 }
 
 std::u16string driveTitle(std::u16string root) {

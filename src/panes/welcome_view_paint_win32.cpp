@@ -2,8 +2,9 @@
 
 #include "panes/welcome_view_win32.h"
 
+#include "base/product.h"
+#include "base/wide_text_win32.h"
 #include "ui/theme_win32.h"
-#include "update/product_site.h"
 
 #include <string>
 
@@ -97,8 +98,7 @@ void WelcomeView::paintPage(HDC dc, const RECT& client) {
         }
         if (item.heading) {
             std::u16string text = kHeadings[item.section == 0 ? 0 : 1];
-            CharUpperBuffW(reinterpret_cast<wchar_t*>(text.data()),
-                           static_cast<DWORD>(text.size()));
+            CharUpperBuffW(base::wideBuffer(text), static_cast<DWORD>(text.size()));
             RECT box = rect;
             box.left += s(kInset);
             ui::drawLabel(dc, text, box, colours.dimText,
@@ -205,7 +205,7 @@ void WelcomeView::paintFooter(HDC dc) {
     ui::drawLabel(dc, kFooterSeparator, RECT{maker.right, maker.top, product.left, maker.bottom},
                   colours.dimText, small, DT_SINGLELINE | DT_CENTER);
     ui::drawLabel(dc, kMakerName, maker, colours.accent, small, DT_SINGLELINE);
-    ui::drawLabel(dc, update::kProductHost, product, colours.accent, small, DT_SINGLELINE);
+    ui::drawLabel(dc, base::kProductHost, product, colours.accent, small, DT_SINGLELINE);
     const RECT* underlined = hovered_.link == 0 ? &maker : hovered_.link == 1 ? &product : nullptr;
     if (underlined != nullptr) {
         fill(dc,

@@ -1,9 +1,10 @@
 #include "panes/welcome_view_win32.h"
 
+#include "base/product.h"
+#include "base/wide_text_win32.h"
 #include "scan/scanner.h"
 #include "scan/volumes.h"
 #include "ui/theme_win32.h"
-#include "update/product_site.h"
 
 #include <windowsx.h>
 
@@ -24,13 +25,9 @@ namespace {
 constexpr int kScrollLine = 40;
 constexpr int kFocusMargin = 8;
 
-const wchar_t* wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
 HICON shellIconOf(const std::u16string& path) {
     SHFILEINFOW info{};
-    if (SHGetFileInfoW(wide(path), 0, &info, sizeof(info), SHGFI_ICON) == 0) {
+    if (SHGetFileInfoW(base::wide(path), 0, &info, sizeof(info), SHGFI_ICON) == 0) {
         return nullptr;
     }
     return info.hIcon;
@@ -40,14 +37,14 @@ std::u16string knownFolderPath(const GUID& folder) {
     PWSTR found = nullptr;
     std::u16string path;
     if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &found)) && found != nullptr) {
-        path = reinterpret_cast<const char16_t*>(found);
+        path = base::fromWide(found);
     }
     CoTaskMemFree(found);
     return path;
 }
 
 bool isFolder(const std::u16string& path) {
-    const DWORD attributes = GetFileAttributesW(wide(scan::longPathOf(path)));
+    const DWORD attributes = GetFileAttributesW(base::wide(scan::longPathOf(path)));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -81,7 +78,7 @@ bool WelcomeView::create(HWND parent, int id) {
 }
 
 void WelcomeView::shellOpen(HWND window, const std::u16string& address) {
-    ShellExecuteW(window, L"open", wide(address), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(window, L"open", base::wide(address), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 LRESULT WelcomeView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -252,7 +249,7 @@ void WelcomeView::layoutPage() {
         input.builtByWidth = small.width(kBuiltBy);
         input.makerWidth = small.width(kMakerName);
         input.separatorWidth = small.width(kFooterSeparator);
-        input.hostWidth = small.width(update::kProductHost);
+        input.hostWidth = small.width(base::kProductHost);
         input.footerHeight = small.lineHeight();
     }
 
@@ -375,7 +372,7 @@ void WelcomeView::activate(int index) {
     switch (stop.kind) {
         case StopKind::Link:
             if (openAddress) {
-                openAddress(window(), stop.index == 0 ? kMakerAddress : update::kProductAddress);
+                openAddress(window(), stop.index == 0 ? kMakerAddress : base::kProductAddress);
             }
             break;
         case StopKind::ChooseButton:

@@ -44,8 +44,7 @@ class WelcomeView : public ui::PaneWindow {
     WelcomeView() = default;
     ~WelcomeView() override;
 
-    // Makes the window as child `id` of `parent` (the class must be registered with
-    // PaneWindow::windowProcedure). False when it could not be made.
+    // Makes the window as child `id` of `parent`. False when it could not be made.
     bool create(HWND parent, int id);
 
     // Asks the drives, the known folders and the process's elevation again, then lays out and

@@ -2,12 +2,12 @@
 // symbolic links. A folder on another device than the one it lies in is a mount point and is
 // never descended, as a reparse folder is not on Windows.
 
+#include "base/text.h"
+#include "base/unique_fd_posix.h"
 #include "scan/directory_entries_posix.h"
 #include "scan/file_kinds.h"
 #include "scan/folder_lister.h"
 #include "scan/long_path_posix.h"
-#include "scan/text.h"
-#include "scan/unique_fd_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -78,7 +78,7 @@ OpenFolder::~OpenFolder() {
 }
 
 struct FolderLister::Platform {
-    UniqueFd folder;
+    base::UniqueFd folder;
     std::uint32_t deviceMajor = 0;
     std::uint32_t deviceMinor = 0;
     bool deviceKnown = false;
@@ -90,7 +90,7 @@ struct FolderLister::Platform {
 
     // Takes `opened` as the open folder, learning the walk's device from the first one.
     bool take(int opened) {
-        UniqueFd candidate(opened);
+        base::UniqueFd candidate(opened);
         if (!candidate.valid()) {
             return false;
         }
@@ -135,17 +135,17 @@ std::size_t FolderLister::keptFolderLimit() {
 
 bool FolderLister::openPath(const std::u16string& path) {
     close();
-    return platform_->take(openLongPath(fileNameToBytes(path), O_RDONLY | O_DIRECTORY));
+    return platform_->take(openLongPath(base::fileNameToBytes(path), O_RDONLY | O_DIRECTORY));
 }
 
 bool FolderLister::openBelow(const OpenFolder& base,
                              const std::vector<std::u16string_view>& names) {
     Platform& p = *platform_;
     close();
-    UniqueFd reached;
+    base::UniqueFd reached;
     int at = static_cast<int>(base.native_);
     for (const std::u16string_view name : names) {
-        p.name = fileNameToBytes(name);
+        p.name = base::fileNameToBytes(name);
         reached.reset(openChild(at, p.name.c_str()));
         if (!reached.valid()) {
             return false;
@@ -196,7 +196,7 @@ void FolderLister::list(ListingBatch& batch, const std::atomic<bool>& stop) {
                 info.stx_dev_minor = p.deviceMinor;
             }
             const std::size_t nameStart = batch.names.size();
-            appendFileNameFromBytes(batch.names, name);
+            base::appendFileNameFromBytes(batch.names, name);
             BatchEntry& entry = batch.addEntryNamedFrom(nameStart);
             entry.created = createdFrom(info);
             if (S_ISDIR(info.stx_mode)) {

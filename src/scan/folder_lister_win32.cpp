@@ -7,11 +7,11 @@
 // reparse point itself, never through it; a handle that turns out to be a reparse point is
 // refused.
 
+#include "base/unique_handle_win32.h"
+#include "base/wide_text_win32.h"
 #include "scan/file_kinds.h"
 #include "scan/folder_lister.h"
 #include "scan/relative_open_win32.h"
-#include "scan/unique_handle_win32.h"
-#include "scan/wide_text_win32.h"
 
 #include <windows.h>
 
@@ -24,7 +24,8 @@ namespace {
 
 // The on-disk size of a compressed or sparse file in the open folder, opened by its name there.
 bool compressedSizeOf(HANDLE folder, std::u16string_view name, std::int64_t& size) {
-    UniqueHandle file(openRelative(folder, name, FILE_READ_ATTRIBUTES | SYNCHRONIZE, kFileOnly));
+    base::UniqueHandle file(
+        openRelative(folder, name, FILE_READ_ATTRIBUTES | SYNCHRONIZE, kFileOnly));
     FILE_COMPRESSION_INFO info{};
     if (!file.valid() ||
         !GetFileInformationByHandleEx(file.get(), FileCompressionInfo, &info, sizeof info)) {
@@ -41,7 +42,7 @@ OpenFolder::~OpenFolder() {
 }
 
 struct FolderLister::Platform {
-    UniqueHandle folder;
+    base::UniqueHandle folder;
     void* buffer = nullptr;
     DWORD bufferBytes = 0;
 
@@ -69,8 +70,8 @@ std::size_t FolderLister::keptFolderLimit() {
 
 bool FolderLister::openPath(const std::u16string& path) {
     close();
-    UniqueHandle opened(CreateFileW(wide(path), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    base::UniqueHandle opened(CreateFileW(base::wide(path), kFolderAccess, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     // The start folder may be reached through a link, as the user named it; but it must be a
     // folder, which a file opened with backup semantics is not.
     bool known = false;
@@ -84,10 +85,10 @@ bool FolderLister::openPath(const std::u16string& path) {
 bool FolderLister::openBelow(const OpenFolder& base,
                              const std::vector<std::u16string_view>& names) {
     close();
-    UniqueHandle reached;
+    base::UniqueHandle reached;
     HANDLE at = reinterpret_cast<HANDLE>(base.native_);
     for (const std::u16string_view name : names) {
-        UniqueHandle next(openRelative(at, name, kFolderAccess, kFolderOnly));
+        base::UniqueHandle next(openRelative(at, name, kFolderAccess, kFolderOnly));
         if (!next.valid() || !isPlainFolder(next.get())) {
             return false;
         }
@@ -134,8 +135,8 @@ void FolderLister::list(ListingBatch& batch, const std::atomic<bool>& stop) {
         auto* at = static_cast<const unsigned char*>(p.buffer);
         for (;;) {
             const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
-            const std::u16string_view name(reinterpret_cast<const char16_t*>(record->FileName),
-                                           record->FileNameLength / 2);
+            const std::u16string_view name =
+                base::fromWideView(record->FileName, record->FileNameLength / 2);
             if (!name.empty() && name != u"." && name != u"..") {
                 BatchEntry& entry = batch.addEntry(name);
                 entry.created = createdFromFileTime(record->CreationTime.QuadPart);

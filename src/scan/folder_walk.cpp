@@ -1,6 +1,6 @@
 #include "scan/folder_walk.h"
 
-#include "scan/clock.h"
+#include "base/clock.h"
 #include "scan/folder_lister.h"
 #include "scan/measures.h"
 #include "scan/scanner.h"
@@ -273,7 +273,7 @@ std::shared_ptr<const OpenFolder> Walk::anchorBelow(
 }
 
 void Walk::listingThread() {
-    const std::int64_t started = performanceTicks();
+    const std::int64_t started = base::performanceTicks();
     const NodeStore& store = scanner_.store();
     FolderLister lister(scanner_.options());
     std::vector<std::u16string_view> names;
@@ -292,19 +292,19 @@ void Walk::listingThread() {
         batch->clear(folder);
 
         // The names from the open folder above down to this one, usually just its own.
-        std::int64_t mark = performanceTicks();
+        std::int64_t mark = base::performanceTicks();
         const NodeId from = pending.anchor != nullptr ? pending.anchor->row() : 0;
         names.clear();
         for (NodeId at = folder; at != from; at = store.parent.get(at)) {
             names.push_back(store.nameView(at));
         }
         std::reverse(names.begin(), names.end());
-        std::int64_t now = performanceTicks();
+        std::int64_t now = base::performanceTicks();
         timings.path += now - mark;
 
         mark = now;
         const bool opened = open(lister, pending, names);
-        now = performanceTicks();
+        now = base::performanceTicks();
         timings.open += now - mark;
 
         if (opened) {
@@ -314,7 +314,7 @@ void Walk::listingThread() {
                 batch->anchor = anchorBelow(lister, folder, pending.anchor);
             }
             lister.close();
-            now = performanceTicks();
+            now = base::performanceTicks();
             timings.list += now - mark;
         } else {
             batch->unreadable = 1;
@@ -323,26 +323,26 @@ void Walk::listingThread() {
         pending.anchor.reset();
         mark = now;
         queue_.push(std::move(batch));
-        timings.handOver += performanceTicks() - mark;
+        timings.handOver += base::performanceTicks() - mark;
     }
-    timings.worker = performanceTicks() - started;
+    timings.worker = base::performanceTicks() - started;
     scanner_.addWalkTimings(timings);
 }
 
 void Walk::committingThread() {
-    const std::int64_t started = performanceTicks();
+    const std::int64_t started = base::performanceTicks();
     std::int64_t commitTicks = 0;
     std::vector<std::unique_ptr<ListingBatch>> taken;
     while (queue_.takeAll(taken)) {
         for (std::unique_ptr<ListingBatch>& batch : taken) {
-            const std::int64_t mark = performanceTicks();
+            const std::int64_t mark = base::performanceTicks();
             commit(*batch);
-            commitTicks += performanceTicks() - mark;
+            commitTicks += base::performanceTicks() - mark;
             freeList_.give(std::move(batch));
         }
         taken.clear();
     }
-    scanner_.setCommitTimings(commitTicks, performanceTicks() - started);
+    scanner_.setCommitTimings(commitTicks, base::performanceTicks() - started);
 }
 
 void Walk::commit(ListingBatch& batch) {

@@ -1,7 +1,7 @@
 #include "scan/item_identity.h"
 
-#include "scan/text.h"
-#include "scan/unique_fd_posix.h"
+#include "base/text.h"
+#include "base/unique_fd_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,19 +20,21 @@ ItemIdentity identityBelow(const std::u16string& root, const std::vector<std::u1
     if (names.empty()) {
         return identity;
     }
-    UniqueFd folder(::open(fileNameToBytes(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    base::UniqueFd folder(
+        ::open(base::fileNameToBytes(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) {
         return identity;
     }
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        UniqueFd next(::openat(folder.get(), fileNameToBytes(names[i]).c_str(), kFolderFlags));
+        base::UniqueFd next(
+            ::openat(folder.get(), base::fileNameToBytes(names[i]).c_str(), kFolderFlags));
         if (!next.valid()) {
             return identity;
         }
         folder.reset(next.release());
     }
     struct stat info {};
-    if (::fstatat(folder.get(), fileNameToBytes(names.back()).c_str(), &info,
+    if (::fstatat(folder.get(), base::fileNameToBytes(names.back()).c_str(), &info,
                   AT_SYMLINK_NOFOLLOW) != 0) {
         return identity;
     }

@@ -1,8 +1,8 @@
 #include "scan/item_identity.h"
 
+#include "base/unique_handle_win32.h"
+#include "base/wide_text_win32.h"
 #include "scan/relative_open_win32.h"
-#include "scan/unique_handle_win32.h"
-#include "scan/wide_text_win32.h"
 
 namespace scan {
 
@@ -11,20 +11,20 @@ ItemIdentity identityBelow(const std::u16string& root, const std::vector<std::u1
     if (names.empty()) {
         return identity;
     }
-    UniqueHandle folder(CreateFileW(wide(root), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    base::UniqueHandle folder(CreateFileW(base::wide(root), kFolderAccess, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     bool known = false;
     if (!folder.valid() || (attributesOf(folder.get(), known) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return identity;
     }
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        UniqueHandle next(openRelative(folder.get(), names[i], kFolderAccess, kFolderOnly));
+        base::UniqueHandle next(openRelative(folder.get(), names[i], kFolderAccess, kFolderOnly));
         if (!next.valid() || !isPlainFolder(next.get())) {
             return identity;
         }
         folder.reset(next.release());
     }
-    const UniqueHandle item(
+    const base::UniqueHandle item(
         openRelative(folder.get(), names.back(), FILE_READ_ATTRIBUTES | SYNCHRONIZE, kAnyKind));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!item.valid() || !GetFileInformationByHandle(item.get(), &info)) {

@@ -1,6 +1,6 @@
 #include "scan/long_path_posix.h"
 
-#include "scan/unique_fd_posix.h"
+#include "base/unique_fd_posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ int openLongPath(const std::string& path, int flags) {
     if (path.size() < PATH_MAX) {
         return ::open(path.c_str(), flags);
     }
-    UniqueFd reached;
+    base::UniqueFd reached;
     int base = AT_FDCWD;
     std::size_t start = 0;
     if (path[0] == '/') {

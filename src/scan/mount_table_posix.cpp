@@ -1,5 +1,5 @@
+#include "base/unique_fd_posix.h"
 #include "scan/mount_table.h"
-#include "scan/unique_fd_posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,7 +81,7 @@ bool isNtfsMount(const MountEntry& mount) {
     if (mount.fileSystem.rfind("fuse", 0) != 0 || mount.source.empty() || mount.source[0] != '/') {
         return false;
     }
-    const UniqueFd device(::open(mount.source.c_str(), O_RDONLY | O_CLOEXEC));
+    const base::UniqueFd device(::open(mount.source.c_str(), O_RDONLY | O_CLOEXEC));
     char oem[8] = {};
     const bool read = device.valid() &&
                       ::pread(device.get(), oem, sizeof oem, 3) == static_cast<ssize_t>(sizeof oem);

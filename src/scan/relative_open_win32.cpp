@@ -1,5 +1,6 @@
 #include "scan/relative_open_win32.h"
 
+#include "base/wide_text_win32.h"
 // After windows.h, which it needs.
 #include <winternl.h>
 
@@ -20,7 +21,7 @@ HANDLE openRelative(HANDLE parent, std::u16string_view name, ACCESS_MASK access,
         return nullptr;
     }
     UNICODE_STRING text;
-    text.Buffer = const_cast<PWSTR>(reinterpret_cast<const wchar_t*>(name.data()));
+    text.Buffer = const_cast<PWSTR>(base::wideChars(name));
     text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
     text.MaximumLength = text.Length;
     OBJECT_ATTRIBUTES attributes{};

@@ -1,9 +1,9 @@
 #include "scan/root_problem.h"
 
+#include "base/system_error.h"
+#include "base/text.h"
 #include "scan/long_path_posix.h"
 #include "scan/scanner.h"
-#include "scan/system_error.h"
-#include "scan/text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,10 +14,10 @@
 namespace scan {
 
 std::u16string unreachableReason(const std::u16string& path) {
-    const std::string bytes = fileNameToBytes(longPathOf(path));
+    const std::string bytes = base::fileNameToBytes(longPathOf(path));
     const int folder = openLongPath(bytes, O_RDONLY | O_DIRECTORY);
     if (folder < 0) {
-        return reasonOfSystemError(static_cast<unsigned long>(errno));
+        return base::reasonOfSystemError(static_cast<unsigned long>(errno));
     }
     ::close(folder);
     return u"it cannot be read";

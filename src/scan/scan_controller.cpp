@@ -1,7 +1,7 @@
 #include "scan/scan_controller.h"
 
+#include "base/clock.h"
 #include "history/scan_history.h"
-#include "scan/clock.h"
 #include "scan/root_problem.h"
 
 namespace scan {
@@ -28,7 +28,7 @@ ScanOptions scanOptionsAt(std::uint32_t now, std::uint32_t previousScan) {
 }
 
 ScanController::ScanController(Clock clock)
-    : clock_(clock ? std::move(clock) : Clock(&currentUnixTime)) {}
+    : clock_(clock ? std::move(clock) : Clock(&base::currentUnixTime)) {}
 
 ScanController::~ScanController() {
     discardScan();
@@ -40,13 +40,13 @@ void ScanController::startScan(const std::u16string& root) {
     if (rootPath_.empty()) {
         rootPath_ = root;
     }
-    startTick_ = tickCountMilliseconds();
+    startTick_ = base::tickCountMilliseconds();
     elapsed_ = 0;
     volume_ = VolumeInfo{};
     volumeInfoOf(rootPath_, volume_);
     wholeVolume_ = isRootOf(volume_, rootPath_);
 
-    previousScan_ = history::lastScanTime(rootPath_);
+    previousScan_ = history_.lastScanTime(rootPath_);
     ScanOptions options = scanOptionsAt(clock_(), previousScan_);
     if (adjuster_) {
         adjuster_(options);
@@ -59,9 +59,14 @@ void ScanController::startScan(const std::u16string& root) {
     rootProblem_.clear();
     generation_.fetch_add(1, std::memory_order_acq_rel);
     ++work_;
-    worker_ = std::thread([this, scanner = scanner_.get(), path = rootPath_, work = work_] {
-        finishWork(scanner->scan(path), work);
-    });
+    worker_ = std::thread(
+        [this, scanner = scanner_.get(), path = rootPath_, work = work_, history = history_] {
+            const ScanResult result = scanner->scan(path);
+            if (!result.stopped && scanner->sawRoot()) {
+                history.recordScan(scanner->rootPath());
+            }
+            finishWork(result, work);
+        });
     restartTimer();
 }
 
@@ -75,7 +80,7 @@ void ScanController::refreshFolder(NodeId folder) {
     joinWorker();
     // A stop that ended the scan must not end the refresh too.
     scanner_->clearStopRequest();
-    startTick_ = tickCountMilliseconds();
+    startTick_ = base::tickCountMilliseconds();
     elapsed_ = 0;
     running_.exchange(true);
     stopped_ = false;
@@ -83,7 +88,7 @@ void ScanController::refreshFolder(NodeId folder) {
     generation_.fetch_add(1, std::memory_order_acq_rel);
     ++work_;
     worker_ = std::thread([this, scanner = scanner_.get(), folder, work = work_] {
-        const std::int64_t start = performanceTicks();
+        const std::int64_t start = base::performanceTicks();
         const std::uint64_t live = scanner->liveNodeCount(folder);
         scanner->addRemovedRows(live - 1);
         scanner->emptyFolder(folder);
@@ -137,7 +142,7 @@ double ScanController::elapsedSeconds() const {
     if (!running() && elapsed > 0) {
         return elapsed;
     }
-    return static_cast<double>(tickCountMilliseconds() - startTick_) / 1000.0;
+    return static_cast<double>(base::tickCountMilliseconds() - startTick_) / 1000.0;
 }
 
 void ScanController::restartTimer() {

@@ -4,6 +4,7 @@
 // results, and tells its owner when work starts and ends. The views read the Scanner's store
 // directly, also while the worker runs.
 
+#include "history/scan_history.h"
 #include "scan/scanner.h"
 #include "scan/volumes.h"
 
@@ -56,6 +57,11 @@ class ScanController {
     using OptionsAdjuster = std::function<void(ScanOptions&)>;
     void setOptionsAdjuster(OptionsAdjuster adjuster) { adjuster_ = std::move(adjuster); }
 
+    // The scan history that scans read their previous scan from and, when they end unstopped
+    // having read their root, are recorded in; the user's own unless set. Takes effect from the
+    // next startScan.
+    void setHistory(history::ScanHistory history) { history_ = std::move(history); }
+
     // Ends any previous scan, then scans `root` on a new worker with a new Scanner.
     void startScan(const std::u16string& root);
     // Scans one folder of the current results again. Only while not running, with a Scanner,
@@ -105,6 +111,7 @@ class ScanController {
     std::atomic<bool> running_{false};
     bool stopped_ = false;
     std::uint32_t previousScan_ = 0;
+    history::ScanHistory history_;
     std::atomic<std::uint32_t> generation_{0};
     // Written only on the owner's thread, before a worker starts; each worker keeps its own.
     std::uint32_t work_ = 0;

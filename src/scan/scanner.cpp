@@ -1,7 +1,6 @@
 #include "scan/scanner.h"
 
-#include "history/scan_history.h"
-#include "scan/clock.h"
+#include "base/clock.h"
 #include "scan/file_kinds.h"
 #include "scan/file_table_reader.h"
 #include "scan/folder_walk.h"
@@ -19,7 +18,7 @@ Scanner::Scanner(const ScanOptions& options)
 Scanner::~Scanner() = default;
 
 ScanResult Scanner::scan(const std::u16string& root) {
-    const std::int64_t start = performanceTicks();
+    const std::int64_t start = base::performanceTicks();
     std::u16string path = normalisePath(root);
     if (path.empty()) {
         path = root;
@@ -28,7 +27,7 @@ ScanResult Scanner::scan(const std::u16string& root) {
         ScanResult result;
         result.unreadable = 1;
         result.method = 1;
-        result.seconds = ticksToSeconds(performanceTicks() - start);
+        result.seconds = base::ticksToSeconds(base::performanceTicks() - start);
         return result;
     }
     rootPath_ = path;
@@ -41,12 +40,11 @@ ScanResult Scanner::scan(const std::u16string& root) {
         walk(0);
         result = finishResult(start);
     }
-    // A scan that could not read its root saw nothing, and must not become the previous scan
-    // that the next one measures from.
-    if (!result.stopped && !store_->hasFlag(0, FlagUnopened)) {
-        history::recordScan(path);
-    }
     return result;
+}
+
+bool Scanner::sawRoot() const {
+    return store_->publishedCount() > 0 && !store_->hasFlag(0, FlagUnopened);
 }
 
 void Scanner::writeRootRow(const std::u16string& path) {
@@ -134,15 +132,15 @@ ScanResult Scanner::finishResult(std::int64_t startTicks) {
         std::lock_guard guard(statisticsLock_);
         result.queuePeak = queuePeak_;
         result.producerWaits = producerWaits_;
-        result.pathSeconds = ticksToSeconds(timings_.path);
-        result.openSeconds = ticksToSeconds(timings_.open);
-        result.listSeconds = ticksToSeconds(timings_.list);
-        result.handOverSeconds = ticksToSeconds(timings_.handOver);
-        result.workerSeconds = ticksToSeconds(timings_.worker);
-        result.commitSeconds = ticksToSeconds(timings_.commit);
-        result.committerSeconds = ticksToSeconds(timings_.committer);
+        result.pathSeconds = base::ticksToSeconds(timings_.path);
+        result.openSeconds = base::ticksToSeconds(timings_.open);
+        result.listSeconds = base::ticksToSeconds(timings_.list);
+        result.handOverSeconds = base::ticksToSeconds(timings_.handOver);
+        result.workerSeconds = base::ticksToSeconds(timings_.worker);
+        result.commitSeconds = base::ticksToSeconds(timings_.commit);
+        result.committerSeconds = base::ticksToSeconds(timings_.committer);
     }
-    result.seconds = ticksToSeconds(performanceTicks() - startTicks);
+    result.seconds = base::ticksToSeconds(base::performanceTicks() - startTicks);
     result.method = method_;
     result.fileTableRefused = fileTableRefused_;
     result.note = note_;

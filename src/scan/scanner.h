@@ -61,8 +61,11 @@ class Scanner {
 
     // Scans `root` once, on the calling thread (which the scan's own threads join before it
     // returns). A root that does not exist gives at once a result with unreadable 1 and an empty
-    // store. A scan that was not stopped and could read its root is recorded in the scan history.
+    // store.
     ScanResult scan(const std::u16string& root);
+    // Whether the scan could read its root: one that could not saw nothing, and must not become
+    // the previous scan that the next one measures from.
+    bool sawRoot() const;
     // Asks a running scan to stop soon; safe from any thread at any time.
     void requestStop();
     // Fills a result from the counters; `startTicks` is when the scan or refresh began.

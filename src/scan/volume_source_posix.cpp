@@ -1,6 +1,6 @@
+#include "base/text.h"
+#include "base/unique_fd_posix.h"
 #include "scan/mount_table.h"
-#include "scan/text.h"
-#include "scan/unique_fd_posix.h"
 #include "scan/volume_source.h"
 #include "scan/volumes.h"
 
@@ -39,11 +39,11 @@ class FileSource final : public VolumeSource {
     }
 
   private:
-    UniqueFd fd_;
+    base::UniqueFd fd_;
 };
 
 std::string mountPointOf(const VolumeInfo& volume) {
-    std::string point = fileNameToBytes(volume.volumeRoot);
+    std::string point = base::fileNameToBytes(volume.volumeRoot);
     while (point.size() > 1 && point.back() == '/') {
         point.pop_back();
     }
@@ -67,7 +67,7 @@ bool isBootSectorOfNtfs(VolumeSource& source) {
 }  // namespace
 
 std::unique_ptr<VolumeSource> openVolumeFile(const std::u16string& path) {
-    return openPath(fileNameToBytes(path));
+    return openPath(base::fileNameToBytes(path));
 }
 
 OpenedVolume openMountedVolume(const VolumeInfo& volume) {

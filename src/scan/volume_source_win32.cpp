@@ -1,7 +1,7 @@
-#include "scan/unique_handle_win32.h"
+#include "base/unique_handle_win32.h"
+#include "base/wide_text_win32.h"
 #include "scan/volume_source.h"
 #include "scan/volumes.h"
-#include "scan/wide_text_win32.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -34,10 +34,10 @@ class HandleSource final : public VolumeSource {
         }
         return true;
     }
-    const UniqueHandle& handle() const { return handle_; }
+    const base::UniqueHandle& handle() const { return handle_; }
 
   private:
-    UniqueHandle handle_;
+    base::UniqueHandle handle_;
 };
 
 HANDLE openForReading(const std::wstring& path) {
@@ -50,10 +50,10 @@ HANDLE openForReading(const std::wstring& path) {
 // name the drive holding the folder, so its volume name is asked for instead.
 std::wstring devicePathOf(const std::u16string& root) {
     if (root.size() == 3 && root[1] == u':' && root[2] == u'\\') {
-        return L"\\\\.\\" + wideString(root.substr(0, 2));
+        return L"\\\\.\\" + base::wideString(root.substr(0, 2));
     }
     wchar_t name[64] = {};
-    if (!GetVolumeNameForVolumeMountPointW(wideString(root).c_str(), name, 64)) {
+    if (!GetVolumeNameForVolumeMountPointW(base::wideString(root).c_str(), name, 64)) {
         return {};
     }
     std::wstring device = name;
@@ -67,7 +67,7 @@ std::wstring devicePathOf(const std::u16string& root) {
 }  // namespace
 
 std::unique_ptr<VolumeSource> openVolumeFile(const std::u16string& path) {
-    const HANDLE handle = openForReading(wideString(path));
+    const HANDLE handle = openForReading(base::wideString(path));
     if (handle == INVALID_HANDLE_VALUE) {
         return nullptr;
     }

@@ -1,11 +1,11 @@
 // Volumes on POSIX systems: the volume holding a path is the mount holding it, its facts come
 // from the mount table and statvfs, and elevation is running as root.
 
+#include "base/text.h"
 #include "scan/long_path_posix.h"
 #include "scan/mount_table.h"
 #include "scan/path_exists.h"
 #include "scan/scanner.h"
-#include "scan/text.h"
 #include "scan/volumes.h"
 
 #include <fcntl.h>
@@ -22,7 +22,7 @@ namespace scan {
 namespace {
 
 std::string toBytes(const std::u16string& path) {
-    return fileNameToBytes(path);
+    return base::fileNameToBytes(path);
 }
 
 // Resolves "." and ".." and repeated separators without touching the file system.
@@ -92,7 +92,7 @@ std::u16string normalisePath(const std::u16string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(bytes.c_str(), nullptr),
                                                      &std::free);
     const std::string normal = real ? std::string(real.get()) : lexicallyNormal(bytes);
-    return withoutTrailingSeparators(fileNameFromBytes(normal), 1);
+    return withoutTrailingSeparators(base::fileNameFromBytes(normal), 1);
 }
 
 std::u16string longPathOf(const std::u16string& path) {
@@ -117,7 +117,7 @@ std::u16string volumeRootOf(const std::u16string& path) {
     if (absolute.empty() || !findMountOf(toBytes(absolute), mount)) {
         return {};
     }
-    std::u16string root = fileNameFromBytes(mount.mountPoint);
+    std::u16string root = base::fileNameFromBytes(mount.mountPoint);
     if (root.empty() || root.back() != u'/') {
         root.push_back(u'/');
     }
@@ -143,7 +143,7 @@ bool readVolumeInfo(const std::u16string& volumeRoot, VolumeInfo& info) {
         return false;
     }
     info.volumeRoot = volumeRoot;
-    info.fileSystem = isNtfsMount(mount) ? u"NTFS" : fileNameFromBytes(mount.fileSystem);
+    info.fileSystem = isNtfsMount(mount) ? u"NTFS" : base::fileNameFromBytes(mount.fileSystem);
     info.isNtfs = info.fileSystem == u"NTFS";
     info.totalBytes = static_cast<std::uint64_t>(space.f_blocks) * space.f_frsize;
     info.freeBytes = static_cast<std::uint64_t>(space.f_bfree) * space.f_frsize;
@@ -164,7 +164,7 @@ std::vector<VolumeInfo> listDrives() {
             std::find(seenSources.begin(), seenSources.end(), mount.source) != seenSources.end()) {
             continue;
         }
-        std::u16string root = fileNameFromBytes(mount.mountPoint);
+        std::u16string root = base::fileNameFromBytes(mount.mountPoint);
         if (root.back() != u'/') {
             root.push_back(u'/');
         }

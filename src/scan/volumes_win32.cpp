@@ -1,10 +1,10 @@
 // Volumes, drives, elevation and path forms on Windows.
 
+#include "base/unique_handle_win32.h"
+#include "base/wide_text_win32.h"
 #include "scan/path_exists.h"
 #include "scan/scanner.h"
-#include "scan/unique_handle_win32.h"
 #include "scan/volumes.h"
-#include "scan/wide_text_win32.h"
 
 #include <windows.h>
 
@@ -17,9 +17,7 @@ char16_t pathSeparator() {
 }
 
 bool equalIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()),
-                                static_cast<int>(a.size()),
-                                reinterpret_cast<const wchar_t*>(b.data()),
+    return CompareStringOrdinal(base::wideChars(a), static_cast<int>(a.size()), base::wideChars(b),
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
@@ -32,16 +30,16 @@ std::u16string normalisePath(const std::u16string& path) {
         return {};
     }
     const std::u16string trimmed = withoutTrailingSeparators(path, 3);
-    const DWORD needed = GetFullPathNameW(wide(trimmed), 0, nullptr, nullptr);
+    const DWORD needed = GetFullPathNameW(base::wide(trimmed), 0, nullptr, nullptr);
     if (needed == 0) {
         return {};
     }
     std::wstring buffer(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide(trimmed), needed, buffer.data(), nullptr);
+    const DWORD length = GetFullPathNameW(base::wide(trimmed), needed, buffer.data(), nullptr);
     if (length == 0 || length >= needed) {
         return {};
     }
-    return withoutTrailingSeparators(fromWide(buffer.data(), length), 3);
+    return withoutTrailingSeparators(base::fromWide(buffer.data(), length), 3);
 }
 
 std::u16string longPathOf(const std::u16string& path) {
@@ -55,7 +53,7 @@ std::u16string longPathOf(const std::u16string& path) {
 }
 
 bool pathExists(const std::u16string& path) {
-    return GetFileAttributesW(wide(path)) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(base::wide(path)) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::u16string volumeRootOf(const std::u16string& path) {
@@ -67,16 +65,16 @@ std::u16string volumeRootOf(const std::u16string& path) {
         withSeparator.push_back(u'\\');
     }
     wchar_t root[MAX_PATH] = {};
-    if (!GetVolumePathNameW(wide(withSeparator), root, MAX_PATH)) {
+    if (!GetVolumePathNameW(base::wide(withSeparator), root, MAX_PATH)) {
         return {};
     }
-    return fromWide(root);
+    return base::fromWide(root);
 }
 
 std::uint32_t clusterSizeOf(const std::u16string& path) {
     const std::u16string root = volumeRootOf(path);
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-    if (root.empty() || !GetDiskFreeSpaceW(wide(root), &sectorsPerCluster, &bytesPerSector,
+    if (root.empty() || !GetDiskFreeSpaceW(base::wide(root), &sectorsPerCluster, &bytesPerSector,
                                            &freeClusters, &clusters)) {
         return 0;
     }
@@ -86,16 +84,16 @@ std::uint32_t clusterSizeOf(const std::u16string& path) {
 bool readVolumeInfo(const std::u16string& volumeRoot, VolumeInfo& info) {
     wchar_t volumeName[MAX_PATH] = {};
     wchar_t fileSystem[MAX_PATH] = {};
-    if (!GetVolumeInformationW(wide(volumeRoot), volumeName, MAX_PATH, nullptr, nullptr, nullptr,
-                               fileSystem, MAX_PATH)) {
+    if (!GetVolumeInformationW(base::wide(volumeRoot), volumeName, MAX_PATH, nullptr, nullptr,
+                               nullptr, fileSystem, MAX_PATH)) {
         return false;
     }
     ULARGE_INTEGER available{}, total{}, free{};
-    if (!GetDiskFreeSpaceExW(wide(volumeRoot), &available, &total, &free)) {
+    if (!GetDiskFreeSpaceExW(base::wide(volumeRoot), &available, &total, &free)) {
         return false;
     }
     info.volumeRoot = volumeRoot;
-    info.fileSystem = fromWide(fileSystem);
+    info.fileSystem = base::fromWide(fileSystem);
     info.isNtfs = info.fileSystem == u"NTFS";
     info.totalBytes = total.QuadPart;
     info.freeBytes = free.QuadPart;
@@ -105,7 +103,7 @@ bool readVolumeInfo(const std::u16string& volumeRoot, VolumeInfo& info) {
 }
 
 bool isElevated() {
-    UniqueHandle token;
+    base::UniqueHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) {
         return false;
     }
@@ -120,14 +118,14 @@ std::vector<VolumeInfo> listDrives() {
     const DWORD mask = GetLogicalDrives();
     wchar_t systemFolder[MAX_PATH] = {};
     GetSystemDirectoryW(systemFolder, MAX_PATH);
-    const std::u16string systemRoot = volumeRootOf(fromWide(systemFolder));
+    const std::u16string systemRoot = volumeRootOf(base::fromWide(systemFolder));
     std::vector<RankedDrive> drives;
     for (int letter = 0; letter < 26; ++letter) {
         if ((mask & (1u << letter)) == 0) {
             continue;
         }
         const std::u16string root{static_cast<char16_t>(u'A' + letter), u':', u'\\'};
-        const UINT type = GetDriveTypeW(wide(root));
+        const UINT type = GetDriveTypeW(base::wide(root));
         if (type != DRIVE_REMOVABLE && type != DRIVE_FIXED && type != DRIVE_REMOTE) {
             continue;
         }

@@ -1,7 +1,7 @@
 #include "settings/settings_layout.h"
 
+#include "base/product.h"
 #include "ui/scaling.h"
-#include "update/product_site.h"
 
 #include <algorithm>
 
@@ -57,7 +57,7 @@ SettingsRow separator(int page) {
 }  // namespace
 
 std::vector<SettingsRow> settingsRows() {
-    const std::u16string host = update::kProductHost;
+    const std::u16string host = base::kProductHost;
     return {
         setting(0, u"View settings:", u"Show physical file size", 1,
                 u"The physical size is the space a file occupies on the drive. Compressed and "

@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
 
+#include "base/wide_text_win32.h"
 #include "ui/registry_win32.h"
 
 #include <windows.h>
@@ -8,35 +9,29 @@
 
 namespace settings {
 
-namespace {
-
-const wchar_t* wide(const char16_t* text) {
-    return reinterpret_cast<const wchar_t*>(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SettingsStore::SettingsStore(std::u16string key) : key_(std::move(key)) {}
 
 bool SettingsStore::readSetting(const char16_t* name, bool fallback) const {
     const ui::StoredNumber stored =
-        ui::readStoredNumber(HKEY_CURRENT_USER, wide(key_.c_str()), wide(name));
+        ui::readStoredNumber(HKEY_CURRENT_USER, base::wide(key_.c_str()), base::wide(name));
     return stored.isDword ? stored.value != 0 : fallback;
 }
 
 void SettingsStore::writeSetting(const char16_t* name, bool value) {
     ui::UniqueKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, wide(key_.c_str()), 0, nullptr, 0, KEY_WRITE, nullptr,
-                        key.put(), nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, base::wide(key_.c_str()), 0, nullptr, 0, KEY_WRITE,
+                        nullptr, key.put(), nullptr) == ERROR_SUCCESS) {
         const DWORD number = value ? 1 : 0;
-        RegSetValueExW(key.get(), wide(name), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                       sizeof(number));
+        RegSetValueExW(key.get(), base::wide(name), 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&number), sizeof(number));
     }
     notifyListeners();
 }
 
 void SettingsStore::resetSettings() {
-    RegDeleteKeyW(HKEY_CURRENT_USER, wide(key_.c_str()));
+    RegDeleteKeyW(HKEY_CURRENT_USER, base::wide(key_.c_str()));
     notifyListeners();
 }
 

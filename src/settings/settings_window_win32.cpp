@@ -1,6 +1,8 @@
 #include "settings/settings_window_win32.h"
 
+#include "base/wide_text_win32.h"
 #include "ui/theme_win32.h"
+#include "ui/window_classes_win32.h"
 
 #include <windowsx.h>
 
@@ -52,6 +54,8 @@ void SettingsWindow::show(HWND owner, SettingsStore& store) {
         constexpr DWORD style = WS_CAPTION | WS_SYSMENU;
         RECT frame{0, 0, kSettingsClientWidth, kSettingsClientHeight};
         AdjustWindowRectEx(&frame, style, FALSE, 0);
+        ui::registerWindowClass(kSettingsWindowClass, &ui::boundWindowProcedure<SettingsWindow>,
+                                LoadCursorW(nullptr, IDC_ARROW));
         CreateWindowExW(0, kSettingsWindowClass, L"Settings", style, CW_USEDEFAULT, CW_USEDEFAULT,
                         frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                         GetModuleHandleW(nullptr), this);
@@ -72,25 +76,9 @@ void SettingsWindow::show(HWND owner, SettingsStore& store) {
     SetForegroundWindow(window_);
 }
 
-LRESULT CALLBACK SettingsWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                 LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<SettingsWindow*>(
-            reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        self->buffer_.release();
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->handle(message, wParam, lParam);
+void SettingsWindow::windowUnbound() {
+    window_ = nullptr;
+    buffer_.release();
 }
 
 LRESULT SettingsWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -144,8 +132,8 @@ void SettingsWindow::layout() {
     const MeasureText measure = [dc, small](const std::u16string& text, int width) {
         const HGDIOBJ old = SelectObject(dc, small);
         RECT box{0, 0, width, 0};
-        DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()),
-                  &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(dc, base::wide(text), static_cast<int>(text.size()), &box,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         SelectObject(dc, old);
         return static_cast<int>(box.bottom - box.top);
     };
@@ -253,8 +241,7 @@ void SettingsWindow::paintFocusMark(HDC dc, const SettingsGeometry& g) {
         const Box label = g.labelBox(row);
         const HGDIOBJ old = SelectObject(dc, ui::uiFont(window_, ui::FontStyle::Regular));
         SIZE text{};
-        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(row.label.c_str()),
-                              static_cast<int>(row.label.size()), &text);
+        GetTextExtentPoint32W(dc, base::wide(row.label), static_cast<int>(row.label.size()), &text);
         SelectObject(dc, old);
         const int margin = g.scaled(1);
         around = {row.checkBox.left - margin, row.checkBox.top - margin,

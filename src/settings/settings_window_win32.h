@@ -7,6 +7,7 @@
 
 #include "settings/settings_layout.h"
 #include "settings/settings_store.h"
+#include "ui/bound_window_win32.h"
 #include "ui/drawing_win32.h"
 
 #include <windows.h>
@@ -24,14 +25,11 @@ class SettingsWindow {
     SettingsWindow(const SettingsWindow&) = delete;
     SettingsWindow& operator=(const SettingsWindow&) = delete;
 
-    // Creates the window owned by `owner` the first time (the class must be registered with
-    // windowProcedure), then shows it and brings it to the front on the page it was on. The
+    // Creates the window owned by `owner` the first time, then shows it and brings it to the
+    // front on the page it was on. The
     // window reads and writes `store`, which must outlive it. An owner that is destroyed takes
     // the window with it; the next call makes a new one.
     void show(HWND owner, SettingsStore& store);
-
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
 
     HWND window() const { return window_; }
     int currentPage() const { return currentPage_; }
@@ -45,6 +43,13 @@ class SettingsWindow {
     bool focusMarkShown() const;
 
   private:
+    template <typename Owner>
+    friend LRESULT CALLBACK ui::boundWindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    void windowBound(HWND window) { window_ = window; }
+    void windowUnbound();
+    LRESULT handleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+        return handle(message, wParam, lParam);
+    }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void layout();
     void paint();

@@ -1,7 +1,5 @@
 #include "treemap/treemap_build.h"
 
-#include "treemap/build_delivery.h"
-
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -39,14 +37,7 @@ void runTreemapBuild(const TreemapJob& job) {
         std::chrono::steady_clock::now() - start;
     result->milliseconds = elapsed.count();
 
-    if (job.window != 0) {
-        BuildResult* posted = result.release();
-        if (postBuildResult(job.window, job.generation, posted)) {
-            return;
-        }
-        delete posted;
-    } else if (job.notifier) {
-        job.notifier->buildFinished(job.generation, std::move(result));
+    if (job.notifier && job.notifier->buildFinished(job.generation, std::move(result))) {
         return;
     }
     if (job.lost) {

@@ -22,12 +22,14 @@ struct BuildResult {
     double milliseconds = 0;
 };
 
-// Receives finished builds where no window does. Called on the build thread.
+// Receives finished builds. Called on the build thread.
 class BuildNotifier {
   public:
     virtual ~BuildNotifier() = default;
     // Takes over `result`. `generation` is the job's, so the receiver can drop stale pictures.
-    virtual void buildFinished(std::uint32_t generation, std::unique_ptr<BuildResult> result) = 0;
+    // False when the result cannot reach its receiver (its window is gone): the build then
+    // counts it lost.
+    virtual bool buildFinished(std::uint32_t generation, std::unique_ptr<BuildResult> result) = 0;
 };
 
 // Where a build whose result reached nobody leaves its generation, so that the view that started
@@ -75,9 +77,7 @@ struct TreemapJob {
     KindColours colours{0};
     TreemapOptions options;
     std::uint32_t generation = 0;
-    // The view's window handle, 0 for none. When set, the result is posted to it as
-    // kBuildResultMessage (see build_delivery.h) and `notifier` is not used.
-    std::uintptr_t window = 0;
+    // Where the result goes; may be empty.
     std::shared_ptr<BuildNotifier> notifier;
     // Told when the result could not be delivered; may be empty.
     std::shared_ptr<LostBuilds> lost;
@@ -88,9 +88,9 @@ struct TreemapJob {
 // Renders the job's picture; an empty image when the job has no store.
 TreemapImage renderTreemap(const TreemapJob& job);
 
-// Builds the picture on the calling thread and reports it: posted to the job's window, or handed
-// to its notifier. A result that nobody takes (posting failed, or neither is set) is freed here,
-// and its generation goes to the job's LostBuilds.
+// Builds the picture on the calling thread and hands it to the job's notifier. A result that
+// nobody takes (no notifier, or one that could not deliver it) is freed, and its generation goes
+// to the job's LostBuilds.
 void runTreemapBuild(const TreemapJob& job);
 
 // Starts a detached thread that runs runTreemapBuild and then releases the job, and with it its

@@ -9,16 +9,6 @@ namespace treemap {
 
 TreemapViewModel::TreemapViewModel() : zoomStack_{ZoomEntry{}} {}
 
-void TreemapViewModel::deliverTo(std::uintptr_t window) {
-    window_ = window;
-    notifier_.reset();
-}
-
-void TreemapViewModel::deliverTo(std::shared_ptr<BuildNotifier> notifier) {
-    window_ = 0;
-    notifier_ = std::move(notifier);
-}
-
 void TreemapViewModel::setStore(std::shared_ptr<const scan::NodeStore> store) {
     store_ = std::move(store);
     schedule_.invalidate();
@@ -64,7 +54,6 @@ bool TreemapViewModel::requestPicture() {
     job.colours = *colours_;
     job.options = options_;
     job.generation = *generation;
-    job.window = window_;
     job.notifier = notifier_;
     job.lost = schedule_.lostBuilds();
     job.recycler = recycler_;
@@ -221,8 +210,8 @@ std::int32_t TreemapViewModel::siblingLevelOf(std::int32_t node) const {
         }
     }
     auto step = static_cast<scan::NodeId>(node);
-    while (step != 0 && std::find(above.begin(), above.end(), store_->parent.get(step)) ==
-                            above.end()) {
+    while (step != 0 &&
+           std::find(above.begin(), above.end(), store_->parent.get(step)) == above.end()) {
         step = store_->parent.get(step);
     }
     return static_cast<std::int32_t>(step);

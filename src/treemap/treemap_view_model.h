@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace treemap {
@@ -26,10 +27,9 @@ class TreemapViewModel {
   public:
     TreemapViewModel();
 
-    // Where finished builds go: the view's window (a handle as an integer, which receives
-    // kBuildResultMessage), or a notifier where there is no window. Set before the first build.
-    void deliverTo(std::uintptr_t window);
-    void deliverTo(std::shared_ptr<BuildNotifier> notifier);
+    // Where finished builds go (the view's window, through its notifier). Set before the first
+    // build.
+    void deliverTo(std::shared_ptr<BuildNotifier> notifier) { notifier_ = std::move(notifier); }
 
     // The kind colours each build copies; not owned. No picture is built without them.
     void setColours(const KindColours* colours) { colours_ = colours; }
@@ -135,7 +135,6 @@ class TreemapViewModel {
     std::shared_ptr<const scan::NodeStore> store_;
     const KindColours* colours_ = nullptr;
     TreemapOptions options_;
-    std::uintptr_t window_ = 0;
     std::shared_ptr<BuildNotifier> notifier_;
     ClientSize client_;
     BuildSchedule schedule_;

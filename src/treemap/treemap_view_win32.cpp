@@ -1,7 +1,7 @@
 #include "treemap/treemap_view_win32.h"
 
-#include "treemap/build_delivery.h"
 #include "treemap/present_image_win32.h"
+#include "treemap/window_build_notifier_win32.h"
 #include "ui/theme_win32.h"
 
 #include <commctrl.h>
@@ -42,18 +42,9 @@ bool TreemapView::create(HWND parent, int id) {
     return createChild(kTreemapViewClass, WS_VISIBLE, parent, id);
 }
 
-LRESULT CALLBACK TreemapView::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-    if (message == kBuildResultMessage && GetWindowLongPtrW(window, GWLP_USERDATA) == 0) {
-        // A build that finished after the view went: nobody else will free it.
-        delete reinterpret_cast<BuildResult*>(lParam);
-        return 0;
-    }
-    return PaneWindow::windowProcedure(window, message, wParam, lParam);
-}
-
 void TreemapView::windowMade() {
-    model_.deliverTo(reinterpret_cast<std::uintptr_t>(window()));
+    builds_ = std::make_shared<WindowBuildNotifier>(window());
+    model_.deliverTo(builds_);
 }
 
 void TreemapView::windowGone() {
@@ -127,7 +118,7 @@ LRESULT TreemapView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case kBuildResultMessage:
-            onBuildFinished(wParam, lParam);
+            onBuildFinished();
             return 0;
         default:
             return DefWindowProcW(window(), message, wParam, lParam);
@@ -360,9 +351,12 @@ void TreemapView::onDoubleClick() {
     }
 }
 
-void TreemapView::onBuildFinished(WPARAM generation, LPARAM result) {
-    std::unique_ptr<BuildResult> owned(reinterpret_cast<BuildResult*>(result));
-    if (model_.acceptBuild(static_cast<std::uint32_t>(generation), std::move(owned))) {
+void TreemapView::onBuildFinished() {
+    bool accepted = false;
+    for (auto& [generation, result] : builds_->takeResults()) {
+        accepted = model_.acceptBuild(generation, std::move(result)) || accepted;
+    }
+    if (accepted) {
         InvalidateRect(window(), nullptr, FALSE);
         // The tooltip spoke of an item of the picture that is gone; the next move of the mouse
         // asks about the new one.

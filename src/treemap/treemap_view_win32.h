@@ -9,6 +9,7 @@
 #include "scan/node_store.h"
 #include "treemap/kind_colours.h"
 #include "treemap/treemap_view_model.h"
+#include "treemap/window_build_notifier_win32.h"
 #include "ui/drawing_win32.h"
 #include "ui/pane_window_win32.h"
 
@@ -34,11 +35,8 @@ class TreemapView : public ui::PaneWindow {
     ~TreemapView() override;
 
     // Creates the view as the visible child `id` of `parent`, at the origin with no size, with
-    // its tooltip. The class kTreemapViewClass must have been registered with windowProcedure.
+    // its tooltip.
     bool create(HWND parent, int id);
-    // PaneWindow's, except that a finished build reaching a view already gone is freed here.
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
 
     HWND tooltip() const { return tooltip_; }
 
@@ -81,8 +79,8 @@ class TreemapView : public ui::PaneWindow {
     // frame in screen coordinates, kept inside the view; none without a framed selection.
     std::optional<POINT> selectionMenuPoint() const;
 
-    // A left or right click on a node, or an arrow key's step to one, or -1 for a click on a space block (which chooses
-    // nothing); a click on no item at all raises nothing.
+    // A left or right click on a node, or an arrow key's step to one, or -1 for a click on a space
+    // block (which chooses nothing); a click on no item at all raises nothing.
     std::function<void(std::int32_t node)> onNodeSelected;
     // After every zoom step.
     std::function<void()> onZoomChanged;
@@ -106,13 +104,16 @@ class TreemapView : public ui::PaneWindow {
     void onDoubleClick();
     // The arrows step to the item beside the selected one; Enter zooms into it.
     void onKey(WPARAM key);
-    void onBuildFinished(WPARAM generation, LPARAM result);
+    // Takes in the builds that have arrived (kBuildResultMessage).
+    void onBuildFinished();
     // After a zoom step: runs or stops the animation timer, repaints and tells the owner.
     void zoomed();
     bool animated() const { return !animatedZooming || animatedZooming(); }
 
     HWND tooltip_ = nullptr;
     TreemapViewModel model_;
+    // Shared with the builds, so that a result arriving after the window went is still freed.
+    std::shared_ptr<WindowBuildNotifier> builds_;
     std::optional<AnimationFrame> lastFrame_;
     // The tooltip's text must outlive the message that hands it over.
     std::wstring tipText_;

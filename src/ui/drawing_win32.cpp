@@ -1,5 +1,6 @@
 #include "ui/drawing_win32.h"
 
+#include "base/wide_text_win32.h"
 #include "ui/scaling.h"
 #include "ui/theme_win32.h"
 
@@ -110,8 +111,7 @@ int TextMeasure::width(std::u16string_view text) const {
     if (dc_ == nullptr || text.empty()) {
         return 0;
     }
-    GetTextExtentPoint32W(dc_, reinterpret_cast<const wchar_t*>(text.data()),
-                          static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc_, base::wideChars(text), static_cast<int>(text.size()), &size);
     return static_cast<int>(size.cx);
 }
 
@@ -132,8 +132,7 @@ void drawLabel(HDC dc, std::u16string_view text, const RECT& rectangle, std::uin
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, colour);
     RECT area = rectangle;
-    DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()),
-              &area, format);
+    DrawTextW(dc, base::wideChars(text), static_cast<int>(text.size()), &area, format);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);

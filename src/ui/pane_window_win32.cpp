@@ -1,5 +1,7 @@
 #include "ui/pane_window_win32.h"
 
+#include "ui/window_classes_win32.h"
+
 namespace ui {
 
 std::uint32_t wheelScrollLines() {
@@ -26,35 +28,28 @@ void PaneWindow::destroyWindow() {
     }
 }
 
-LRESULT CALLBACK PaneWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (auto* made = static_cast<PaneWindow*>(creation->lpCreateParams)) {
-            made->bindWindow(window);
-            made->windowMade();
-        }
-    }
-    auto* self = reinterpret_cast<PaneWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
+void PaneWindow::windowBound(HWND window) {
+    window_ = window;
+    windowMade();
+}
+
+void PaneWindow::windowUnbound() {
+    window_ = nullptr;
+    buffer_.release();
+    windowGone();
+}
+
+LRESULT PaneWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
         // Every pane shows whether it has the keyboard, so each repaints as the focus comes and
         // goes; what it does besides is its own.
         InvalidateRect(window, nullptr, FALSE);
     }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        self->buffer_.release();
-        self->windowGone();
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->handle(message, wParam, lParam);
+    return handle(message, wParam, lParam);
 }
 
 bool PaneWindow::createChild(const wchar_t* windowClass, DWORD style, HWND parent, int id) {
+    registerWindowClass(windowClass, &boundWindowProcedure<PaneWindow>, nullptr);
     // The creation parameter is this base, which the procedure reads back as such.
     CreateWindowExW(0, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0, parent,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
@@ -62,9 +57,13 @@ bool PaneWindow::createChild(const wchar_t* windowClass, DWORD style, HWND paren
     return window_ != nullptr;
 }
 
-void PaneWindow::bindWindow(HWND window) {
-    window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+bool PaneWindow::createOwned(const wchar_t* windowClass, const wchar_t* title, DWORD extendedStyle,
+                             DWORD style, int width, int height, HWND owner) {
+    registerWindowClass(windowClass, &boundWindowProcedure<PaneWindow>, nullptr);
+    CreateWindowExW(extendedStyle, windowClass, title, style, CW_USEDEFAULT, CW_USEDEFAULT, width,
+                    height, owner, nullptr, GetModuleHandleW(nullptr),
+                    static_cast<PaneWindow*>(this));
+    return window_ != nullptr;
 }
 
 void PaneWindow::setScrollBar(int bar, int maximum, int page, int position) const {

@@ -3,10 +3,11 @@
 // What every custom-drawn pane and panel of the program shares: the object behind the window,
 // found through the window's user data from its first message on, the end of that binding when
 // the window is destroyed, a repaint whenever the keyboard focus comes or goes (every pane shows
-// it), and painting through a back buffer so that nothing flickers. A pane
-// registers its class with PaneWindow::windowProcedure and answers messages in `handle`.
-// Windows only; user-interface thread only.
+// it), and painting through a back buffer so that nothing flickers. A pane names its window
+// class when it creates its window, which registers the class the first time, and answers
+// messages in `handle`. Windows only; user-interface thread only.
 
+#include "ui/bound_window_win32.h"
 #include "ui/drawing_win32.h"
 
 #include <windows.h>
@@ -24,12 +25,6 @@ class PaneWindow {
   public:
     PaneWindow(const PaneWindow&) = delete;
     PaneWindow& operator=(const PaneWindow&) = delete;
-
-    // The procedure of every window class whose windows belong to a PaneWindow. A message for a
-    // window with no object bound (one made without a creation parameter and not bound yet, or
-    // one already destroyed) takes the default course.
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
 
     HWND window() const { return window_; }
 
@@ -57,8 +52,10 @@ class PaneWindow {
     // Creates the window of `windowClass` as child `id` of `parent`, at the origin with no size,
     // bound to this object from its first message. True when the window exists.
     bool createChild(const wchar_t* windowClass, DWORD style, HWND parent, int id);
-    // Binds a window made elsewhere, which nothing bound at its creation.
-    void bindWindow(HWND window);
+    // Creates a top-level window of `windowClass` owned by `owner` (it stays above it and goes
+    // with it), bound to this object from its first message. True when the window exists.
+    bool createOwned(const wchar_t* windowClass, const wchar_t* title, DWORD extendedStyle,
+                     DWORD style, int width, int height, HWND owner);
 
     // Every message of the bound window but the last (WM_NCDESTROY).
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) = 0;
@@ -82,6 +79,12 @@ class PaneWindow {
     void paintBuffered(const std::function<void(HDC buffer, const RECT& client)>& draw);
 
   private:
+    template <typename Owner>
+    friend LRESULT CALLBACK boundWindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    void windowBound(HWND window);
+    void windowUnbound();
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
     HWND window_ = nullptr;
     BackBuffer buffer_;
 };

@@ -1,6 +1,7 @@
 #include "ui/task_dialog_win32.h"
 
 #include <commctrl.h>
+#include "base/wide_text_win32.h"
 
 namespace ui {
 
@@ -24,7 +25,7 @@ TaskDialogIndirectFunction taskDialogIndirect() {
 }
 
 const wchar_t* textOrNull(const std::u16string& text) {
-    return text.empty() ? nullptr : reinterpret_cast<const wchar_t*>(text.c_str());
+    return text.empty() ? nullptr : base::wide(text);
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ std::optional<TaskDialogAnswer> showTaskDialog(const TaskDialogRequest& request)
     std::vector<TASKDIALOG_BUTTON> buttons;
     buttons.reserve(request.buttons.size());
     for (const TaskDialogButton& button : request.buttons) {
-        buttons.push_back({button.id, reinterpret_cast<const wchar_t*>(button.text.c_str())});
+        buttons.push_back({button.id, base::wide(button.text)});
     }
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;

@@ -1,5 +1,6 @@
 #include "ui/theme_win32.h"
 
+#include "base/wide_text_win32.h"
 #include "ui/registry_win32.h"
 
 #include <dwmapi.h>
@@ -45,7 +46,7 @@ std::optional<std::u16string> themeVariable() {
     if (length == 0 || length >= kThemeVariableCharacters) {
         return std::nullopt;
     }
-    return std::u16string(reinterpret_cast<const char16_t*>(buffer), length);
+    return base::fromWide(buffer, length);
 }
 
 StoredNumber appsUseLightTheme() {

@@ -1,6 +1,6 @@
 #include "update/json.h"
 
-#include "scan/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -368,7 +368,7 @@ bool JsonParser::readUnicodeEscape(std::string& out) {
             position_ = escape;
         }
     }
-    out += scan::toUtf8(std::u16string_view(units, count));
+    out += base::toUtf8(std::u16string_view(units, count));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "update/running_version_win32.h"
 
-#include "scan/wide_text_win32.h"
+#include "base/wide_text_win32.h"
 
 #include <windows.h>
 
@@ -22,7 +22,7 @@ std::u16string programPath(std::size_t initialCapacity) {
             return {};
         }
         if (length < path.size()) {
-            return scan::fromWide(path.data(), length);
+            return base::fromWide(path.data(), length);
         }
         if (path.size() >= kLongest) {
             return {};
@@ -38,12 +38,12 @@ std::u16string runningVersion() {
         return fallback;
     }
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(scan::wide(path), &ignored);
+    const DWORD size = GetFileVersionInfoSizeW(base::wide(path), &ignored);
     if (size == 0) {
         return fallback;
     }
     std::vector<unsigned char> block(size);
-    if (!GetFileVersionInfoW(scan::wide(path), 0, size, block.data())) {
+    if (!GetFileVersionInfoW(base::wide(path), 0, size, block.data())) {
         return fallback;
     }
     VS_FIXEDFILEINFO* info = nullptr;

@@ -1,8 +1,8 @@
 #include "update/update_answer.h"
 
-#include "scan/text.h"
+#include "base/product.h"
+#include "base/text.h"
 #include "update/json.h"
-#include "update/product_site.h"
 #include "update/update_request.h"
 
 #include <cstdint>
@@ -65,7 +65,7 @@ std::u16string openableAddress(std::u16string_view address, bool httpAllowed) {
     if (parsed && (parsed->secure || httpAllowed)) {
         return std::u16string(address);
     }
-    return kProductAddress;
+    return base::kProductAddress;
 }
 
 bool answerNamesVersion(std::string_view body) {
@@ -88,18 +88,18 @@ std::optional<UpdateResult> readUpdateAnswer(std::string_view body,
     if (versionText.empty()) {
         return std::nullopt;
     }
-    const std::u16string newest = scan::fromUtf8(versionText);
+    const std::u16string newest = base::fromUtf8(versionText);
     const revorara::JsonValue* said = revorara::member(root.get(), "updateAvailable");
     const bool available = said != nullptr && said->kind == revorara::JsonKind::Bool
                                ? said->boolean
-                               : versionNewer(scan::toUtf8(newest), scan::toUtf8(runningVersion));
+                               : versionNewer(base::toUtf8(newest), base::toUtf8(runningVersion));
     if (!available) {
         return std::nullopt;
     }
     const std::u16string downloads =
-        scan::fromUtf8(revorara::stringMember(root.get(), "downloads"));
+        base::fromUtf8(revorara::stringMember(root.get(), "downloads"));
     return UpdateResult{newest, openableAddress(downloads, !serviceSecure),
-                        scan::fromUtf8(revorara::stringMember(root.get(), "currentDate"))};
+                        base::fromUtf8(revorara::stringMember(root.get(), "currentDate"))};
 }
 
 }  // namespace update

@@ -1,6 +1,6 @@
 #include "update/update_request.h"
 
-#include "update/product_site.h"
+#include "base/product.h"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ std::optional<std::uint16_t> parsePort(std::u16string_view text, std::uint16_t s
 }  // namespace
 
 ServiceAddress defaultServiceAddress() {
-    return ServiceAddress{true, kProductHost, 443, kServicePath};
+    return ServiceAddress{true, base::kProductHost, 443, kServicePath};
 }
 
 std::optional<ServiceAddress> parseWebAddress(std::u16string_view address) {

@@ -1,7 +1,7 @@
 #include "update/update_texts.h"
 
-#include "scan/text.h"
-#include "update/product_site.h"
+#include "base/product.h"
+#include "base/text.h"
 
 #include <cmath>
 #include <cstdint>
@@ -83,7 +83,7 @@ std::u16string ageText(int days) {
 
 std::u16string updateMessage(const UpdateResult& result, std::time_t now) {
     std::u16string message = u"Version " + result.version + u" is available.";
-    const std::u16string age = ageText(daysSince(scan::toUtf8(result.versionDate), now));
+    const std::u16string age = ageText(daysSince(base::toUtf8(result.versionDate), now));
     if (!age.empty()) {
         message += u" Yours is " + age + u" old.";
     }
@@ -91,7 +91,7 @@ std::u16string updateMessage(const UpdateResult& result, std::time_t now) {
 }
 
 std::u16string aboutTitle() {
-    return u"About " + std::u16string(kProductName);
+    return u"About " + std::u16string(base::kProductName);
 }
 
 std::u16string aboutContent() {
@@ -99,7 +99,7 @@ std::u16string aboutContent() {
            u"parallel and shows the results as they arrive, with a treemap of every file and "
            u"four measures of size \u2014 including what has only appeared recently.\n\n"
            u"Built by Zozadarizo Zuve \u00B7 " +
-           std::u16string(kProductHost);
+           std::u16string(base::kProductHost);
 }
 
 std::u16string aboutFooter(std::u16string_view runningVersion) {
@@ -107,7 +107,7 @@ std::u16string aboutFooter(std::u16string_view runningVersion) {
 }
 
 std::u16string aboutLinkText(std::u16string_view message) {
-    return std::u16string(message) + u"\nOpens " + kProductHost + u" in your browser.";
+    return std::u16string(message) + u"\nOpens " + base::kProductHost + u" in your browser.";
 }
 
 std::u16string checkingMessage(std::u16string_view host) {

@@ -1,7 +1,7 @@
 #include "update/version_service_win32.h"
 
-#include "scan/text.h"
-#include "scan/wide_text_win32.h"
+#include "base/text.h"
+#include "base/wide_text_win32.h"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -38,13 +38,13 @@ std::u16string environmentVariable(const char16_t* name) {
     // it fits.
     std::wstring value(512, L'\0');
     for (;;) {
-        const DWORD length = GetEnvironmentVariableW(
-            scan::wide(std::u16string_view(name)), value.data(), static_cast<DWORD>(value.size()));
+        const DWORD length = GetEnvironmentVariableW(base::wide(name), value.data(),
+                                                     static_cast<DWORD>(value.size()));
         if (length == 0) {
             return {};
         }
         if (length < value.size()) {
-            return scan::fromWide(value.data(), length);
+            return base::fromWide(value.data(), length);
         }
         value.assign(length, L'\0');
     }
@@ -66,7 +66,7 @@ std::string fetchFrom(const ServiceAddress& service, std::u16string_view query,
         return std::string();
     };
     const char16_t* const unreachable = u"the service could not be reached";
-    const InternetHandle session(WinHttpOpen(scan::wide(std::u16string_view(kUserAgent)),
+    const InternetHandle session(WinHttpOpen(base::wide(kUserAgent),
                                              WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
                                              WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) {
@@ -75,13 +75,13 @@ std::string fetchFrom(const ServiceAddress& service, std::u16string_view query,
     WinHttpSetTimeouts(session.get(), kTimeoutMilliseconds, kTimeoutMilliseconds,
                        kTimeoutMilliseconds, kTimeoutMilliseconds);
     const InternetHandle connection(
-        WinHttpConnect(session.get(), scan::wide(service.host), service.port, 0));
+        WinHttpConnect(session.get(), base::wide(service.host), service.port, 0));
     if (!connection) {
         return failed(unreachable);
     }
     const std::u16string target = requestTarget(service, query);
     const InternetHandle request(WinHttpOpenRequest(
-        connection.get(), L"GET", scan::wide(target), nullptr, WINHTTP_NO_REFERER,
+        connection.get(), L"GET", base::wide(target), nullptr, WINHTTP_NO_REFERER,
         WINHTTP_DEFAULT_ACCEPT_TYPES, service.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request) {
         return failed(unreachable);
@@ -91,8 +91,8 @@ std::string fetchFrom(const ServiceAddress& service, std::u16string_view query,
     DWORD responseTimeout = kTimeoutMilliseconds;
     WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
                      sizeof responseTimeout);
-    WinHttpAddRequestHeaders(request.get(), scan::wide(std::u16string_view(kExtraHeader)),
-                             static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD);
+    WinHttpAddRequestHeaders(request.get(), base::wide(kExtraHeader), static_cast<DWORD>(-1),
+                             WINHTTP_ADDREQ_FLAG_ADD);
     if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                             WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(request.get(), nullptr)) {
@@ -107,7 +107,7 @@ std::string fetchFrom(const ServiceAddress& service, std::u16string_view query,
     }
     if (status != 200) {
         return failed(u"the service answered with status " +
-                      scan::fromUtf8(std::to_string(status)));
+                      base::fromUtf8(std::to_string(status)));
     }
     char buffer[kReadChunk];
     DWORD available = 0;

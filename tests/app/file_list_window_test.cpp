@@ -4,7 +4,7 @@
 // Refresh This Folder after the disk changed), the wheel, and what it paints.
 
 #include "app/commands.h"
-#include "scan/text.h"
+#include "base/text.h"
 #include "treemap/treemap_view_win32.h"
 #include "ui/drawing_win32.h"
 #include "ui/theme_win32.h"
@@ -193,7 +193,7 @@ class FileListInMainWindowTest : public windowtest::MainWindowFixture {
     }
 
     windowtest::GeneratedTree tree_;
-    MainWindow main_{settings_};
+    MainWindow main_{settings_, updates_, history_};
     panes::FileListPane* list_ = nullptr;
 };
 
@@ -391,7 +391,7 @@ TEST_F(FileListInMainWindowTest, CopyPathReachesTheClipboardFromAnyWindowOfThePr
     const std::int64_t fileRow = revealAFile();
     const auto file = static_cast<scan::NodeId>(nodeOfRow(fileRow));
     const std::u16string path = store().pathOf(file, u'\\');
-    ASSERT_TRUE(path.starts_with(tree_.root.u16string())) << scan::toUtf8(path);
+    ASSERT_TRUE(path.starts_with(tree_.root.u16string())) << base::toUtf8(path);
 
     emptyClipboard();
     main_.command(CommandCopyPath);
@@ -409,7 +409,7 @@ TEST_F(FileListInMainWindowTest, CopyPathReachesTheClipboardFromAnyWindowOfThePr
     list_->selectRow(0, false);
     harness::pressKey('C', {VK_CONTROL});
     EXPECT_TRUE(pump([&] { return clipboardText() == store().pathOf(0, u'\\'); }))
-        << scan::toUtf8(clipboardText());
+        << base::toUtf8(clipboardText());
     DestroyWindow(other);
 }
 
@@ -714,7 +714,7 @@ TEST_F(FileListInMainWindowTest, TheFolderPickerScansTheFolderChosen) {
     }
     ASSERT_TRUE(pumpUntilScanComplete(main_));
     EXPECT_TRUE(main_.controller().rootPath().ends_with(u"\\other"))
-        << scan::toUtf8(main_.controller().rootPath());
+        << base::toUtf8(main_.controller().rootPath());
     EXPECT_EQ(store().fileCount.get(0), 2u);
     EXPECT_EQ(rows().size(), 2u) << "the list shows the new scan: the root and its folder";
 }

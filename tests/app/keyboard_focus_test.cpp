@@ -72,7 +72,7 @@ class KeyboardFocusTest : public windowtest::MainWindowFixture {
     }
 
     windowtest::GeneratedTree tree_;
-    MainWindow main_{settings_};
+    MainWindow main_{settings_, updates_, history_};
 };
 
 TEST_F(KeyboardFocusTest, TabShiftTabAndF6CycleTheToolbarAndThePanes) {

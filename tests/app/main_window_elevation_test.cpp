@@ -92,7 +92,7 @@ class MainWindowElevationTest : public windowtest::MainWindowFixture {
 };
 
 TEST_F(MainWindowElevationTest, OfferedOnceAfterAWholeDriveScanUntilTheUserDeclinesForGood) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     record(main, true);
     ASSERT_TRUE(main.create(u""));
     DialogAnswerer answerer(choose(7));
@@ -133,7 +133,7 @@ TEST_F(MainWindowElevationTest, OfferedOnceAfterAWholeDriveScanUntilTheUserDecli
 }
 
 TEST_F(MainWindowElevationTest, AcceptingRestartsElevatedOnTheDriveAndClosesThisWindow) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     record(main, true);
     ASSERT_TRUE(main.create(u""));
     DialogAnswerer answerer(choose(6, true));
@@ -151,7 +151,7 @@ TEST_F(MainWindowElevationTest, AcceptingRestartsElevatedOnTheDriveAndClosesThis
 // The end of a drive scan the user left with Open… before the window heard of it belongs to no
 // scan on display: it offers nothing (accepting would restart on no folder at all).
 TEST_F(MainWindowElevationTest, TheEndOfAScanTheUserLeftOffersNothing) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     record(main, true);
     ASSERT_TRUE(main.create(u""));
     DialogAnswerer answerer(choose(6));
@@ -187,7 +187,7 @@ TEST_F(MainWindowElevationTest, TheEndOfAScanTheUserLeftOffersNothing) {
 // Esc and the close box both end the offer as cancelled; Wine's task dialog takes only the close
 // box when it has no Cancel button, so that is the way out used here.
 TEST_F(MainWindowElevationTest, TheCloseBoxKeepsTheResultsAndHonoursTheCheckBox) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     record(main, true);
     ASSERT_TRUE(main.create(u""));
     for (const bool tick : {false, true}) {
@@ -207,7 +207,7 @@ TEST_F(MainWindowElevationTest, TheCloseBoxKeepsTheResultsAndHonoursTheCheckBox)
 }
 
 TEST_F(MainWindowElevationTest, ARestartThatDoesNotStartLeavesThisInstanceRunning) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     record(main, false);
     ASSERT_TRUE(main.create(u""));
     main.command(CommandRestartElevated);

@@ -41,12 +41,7 @@ class MainWindowFixture : public ::testing::Test {
     static constexpr int kHelpMenu = 3;
 
     void SetUp() override {
-        scratch_ = fs::temp_directory_path() /
-                   ("rozovizov-window-" + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(GetTickCount64()));
         fs::create_directories(scratch_);
-        // Finished scans record themselves in the history: keep that out of the prefix's own.
-        history::setDataFolderForTesting(scratch_.u16string());
         // The process's update check counts as done without a result, so that the windows of
         // tests that pass no check of their own start no worker (nor any thread of the network
         // library) behind their backs.
@@ -57,7 +52,6 @@ class MainWindowFixture : public ::testing::Test {
     }
     void TearDown() override {
         harness::pumpPending();
-        history::setDataFolderForTesting(std::nullopt);
         std::error_code ignored;
         fs::remove_all(scratch_, ignored);
     }
@@ -163,7 +157,13 @@ class MainWindowFixture : public ::testing::Test {
                                               L"http://127.0.0.1:1/api/latest-version"};
     harness::TestRegistryKey key_;
     settings::SettingsStore settings_{key_.path16()};
-    fs::path scratch_;
+    fs::path scratch_ =
+        fs::temp_directory_path() / ("rozovizov-window-" + std::to_string(GetCurrentProcessId()) +
+                                     "-" + std::to_string(GetTickCount64()));
+    // Finished scans record themselves in the history: in the test's own, not the prefix's.
+    history::ScanHistory history_{scratch_.u16string()};
+    // The windows of tests that pass no update check of their own take the process's.
+    update::UpdateCheck& updates_ = update::processUpdateCheck();
 };
 
 }  // namespace app::windowtest

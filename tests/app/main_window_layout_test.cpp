@@ -66,7 +66,7 @@ RECT childRect(HWND main, int id) {
 }
 
 TEST_F(MainWindowLayoutTest, EverySizeKeepsThePanesMinimumsWithoutOverlap) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     open(main);
     const HWND window = main.window();
     ASSERT_EQ(ui::windowDpi(window), 96) << "the metrics below are at 96 DPI";
@@ -145,7 +145,7 @@ TEST_F(MainWindowLayoutTest, EverySizeKeepsThePanesMinimumsWithoutOverlap) {
 }
 
 TEST_F(MainWindowLayoutTest, ThePanesGetTheirWidthsBackAfterTheWindowWasMinimisedOrSmall) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     open(main);
     const HWND window = main.window();
     settings_.setShowFileKindStatistics(true);
@@ -190,7 +190,7 @@ TEST_F(MainWindowLayoutTest, ThePanesGetTheirWidthsBackAfterTheWindowWasMinimise
 // Sizes asked for below the smallest give the smallest; at each, the toolbar's buttons stay apart
 // and the status line takes the room of the buttons that are hidden after a scan.
 TEST_F(MainWindowLayoutTest, TheWindowKeepsAMinimumSizeAtWhichTheToolbarFits) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     open(main);
     const HWND window = main.window();
     ASSERT_EQ(ui::windowDpi(window), 96) << "the metrics below are at 96 DPI";
@@ -233,7 +233,7 @@ TEST_F(MainWindowLayoutTest, TheWindowKeepsAMinimumSizeAtWhichTheToolbarFits) {
 }
 
 TEST_F(MainWindowLayoutTest, ASplitterDraggedPastItsLimitStopsThereAndIsGrabbedAgainWhereDrawn) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     open(main);
     const HWND window = main.window();
     settings_.setShowFileKindStatistics(true);
@@ -291,7 +291,7 @@ TEST_F(MainWindowLayoutTest, ASplitterDraggedPastItsLimitStopsThereAndIsGrabbedA
 }
 
 TEST_F(MainWindowLayoutTest, AWindowTakingTheMouseMidDragEndsTheDrag) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     open(main);
     const HWND window = main.window();
     settings_.setShowFileKindStatistics(false);

@@ -3,7 +3,7 @@
 // scripts' end-of-scan file, which must never empty a file that is already there.
 
 #include "app/commands.h"
-#include "scan/text.h"
+#include "base/text.h"
 
 #include "main_window_fixture.h"
 #include "scan_restrictions.h"
@@ -48,15 +48,15 @@ TEST_F(MainWindowMessagesTest, ARootThatCannotBeScannedIsNamedWithItsReason) {
         {"a file", file.u16string(), u"it is not a folder"},
         {"held by another program", locked.u16string(), u"another program is using it"},
     };
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         main.openScan(c.root);
-        ASSERT_TRUE(pumpUntilEnded(main, u"Cannot scan")) << scan::toUtf8(main.statusText());
+        ASSERT_TRUE(pumpUntilEnded(main, u"Cannot scan")) << base::toUtf8(main.statusText());
         const std::u16string expected =
             u"Cannot scan " + main.controller().rootPath() + u": " + c.reason;
-        EXPECT_EQ(scan::toUtf8(main.statusText()), scan::toUtf8(expected));
+        EXPECT_EQ(base::toUtf8(main.statusText()), base::toUtf8(expected));
         EXPECT_EQ(main.treemapView()->notice(), expected) << "in place of the empty treemap";
 
         // Refresh asks again, and says it again.
@@ -74,9 +74,9 @@ TEST_F(MainWindowMessagesTest, ARootThatCannotBeScannedIsNamedWithItsReason) {
     ASSERT_TRUE(pumpUntilEnded(main, u"Cannot scan"));
     fs::create_directories(scratch_ / "no such folder" / "now");
     main.command(ControlRefresh);
-    ASSERT_TRUE(pumpUntilScanComplete(main)) << scan::toUtf8(main.statusText());
+    ASSERT_TRUE(pumpUntilScanComplete(main)) << base::toUtf8(main.statusText());
     EXPECT_TRUE(main.statusText().starts_with(u"Scan complete \u00B7 0 files \u00B7 2 folders"))
-        << scan::toUtf8(main.statusText());
+        << base::toUtf8(main.statusText());
     EXPECT_EQ(main.treemapView()->notice(), u"");
 
     // Open… still leads back to the start page.
@@ -95,7 +95,7 @@ TEST_F(MainWindowMessagesTest, FoldersThatCouldNotBeReadAreCountedOnceTheScanEnd
     if (!locks.available(tree.root / "folder0", why)) {
         GTEST_SKIP() << why;
     }
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     struct Case {
         std::vector<fs::path> locked;
@@ -107,13 +107,13 @@ TEST_F(MainWindowMessagesTest, FoldersThatCouldNotBeReadAreCountedOnceTheScanEnd
          u" \u00B7 2 folders could not be read"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(scan::toUtf8(c.said));
+        SCOPED_TRACE(base::toUtf8(c.said));
         for (const fs::path& folder : c.locked) {
             ASSERT_TRUE(locks.lock(folder));
         }
         ASSERT_TRUE(scanToTheEnd(main, tree.root.u16string()));
         EXPECT_TRUE(main.statusText().starts_with(u"Scan complete"));
-        EXPECT_TRUE(main.statusText().ends_with(c.said)) << scan::toUtf8(main.statusText());
+        EXPECT_TRUE(main.statusText().ends_with(c.said)) << base::toUtf8(main.statusText());
         for (const fs::path& folder : c.locked) {
             locks.unlock(folder);
         }
@@ -126,7 +126,7 @@ TEST_F(MainWindowMessagesTest, FoldersThatCouldNotBeReadAreCountedOnceTheScanEnd
 
 TEST_F(MainWindowMessagesTest, AMeasureUnderWhichNothingWasAddedSaysSoInsteadOfABlock) {
     const windowtest::GeneratedTree tree = makeTree("tree", 2, 1, 2);
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     // The history keeps whole seconds: the first scan must start a second after the files were
     // made, or they count as added since it.
@@ -148,7 +148,7 @@ TEST_F(MainWindowMessagesTest, TheEndOfScanFileIsMadeOnlyWhereNoFileIs) {
     std::ofstream(existing) << "keep me";
     harness::ScopedEnvironment signal(L"ROZOVIZOV_SCAN_END_FILE", existing.wstring());
     const windowtest::GeneratedTree tree = makeTree("tree", 1, 1, 1);
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, tree.root.u16string()));
     pumpPending(main);
@@ -162,7 +162,7 @@ TEST_F(MainWindowMessagesTest, TheEndOfScanFileIsMadeOnlyWhereNoFileIs) {
 // window closes: the pane must have let go of it by then.
 TEST_F(MainWindowMessagesTest, NoPaneKeepsTheScannerOnceTheWindowCloses) {
     const windowtest::GeneratedTree tree = makeTree("tree", 1, 1, 1);
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, tree.root.u16string()));
     ASSERT_EQ(main.kindPane()->scanner(), main.controller().scanner());

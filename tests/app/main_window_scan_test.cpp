@@ -2,10 +2,10 @@
 // treemap view inside it with its zoom, tooltip and context menu.
 
 #include "app/commands.h"
+#include "base/formats.h"
+#include "base/text.h"
 #include "scan/file_kinds.h"
-#include "scan/text.h"
 #include "treemap/treemap_view_win32.h"
-#include "ui/formats.h"
 
 #include "main_window_fixture.h"
 
@@ -45,7 +45,7 @@ int textWidth(HWND control, const std::u16string& text) {
 
 TEST_F(MainWindowScanTest, TheStatusLineCountsWhatTheScanFound) {
     const windowtest::GeneratedTree tree = makeTree("tree", 4, 3, 12);
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, tree.root.u16string()));
 
@@ -57,10 +57,10 @@ TEST_F(MainWindowScanTest, TheStatusLineCountsWhatTheScanFound) {
     EXPECT_EQ(folders, tree.folders);
     EXPECT_EQ(static_cast<std::int64_t>(store.fileCount.get(0)), tree.files);
     const std::u16string expected =
-        u"Scan complete \u00B7 " + ui::countText(tree.files) + u" files \u00B7 " +
-        ui::countText(tree.folders) + u" folders \u00B7 " +
-        ui::sizeText(static_cast<std::int64_t>(store.allocated.get(0))) + u" \u00B7 ";
-    EXPECT_TRUE(main.statusText().starts_with(expected)) << scan::toUtf8(main.statusText());
+        u"Scan complete \u00B7 " + base::countText(tree.files) + u" files \u00B7 " +
+        base::countText(tree.folders) + u" folders \u00B7 " +
+        base::sizeText(static_cast<std::int64_t>(store.allocated.get(0))) + u" \u00B7 ";
+    EXPECT_TRUE(main.statusText().starts_with(expected)) << base::toUtf8(main.statusText());
     EXPECT_TRUE(main.statusText().ends_with(u"s"));
     EXPECT_EQ(main.statusText().find(u"\u2014"), std::u16string::npos) << "measure 0 adds nothing";
 
@@ -86,7 +86,7 @@ TEST_F(MainWindowScanTest, TheStatusLineCountsWhatTheScanFound) {
 
 TEST_F(MainWindowScanTest, TheMeasureSinceTheLastScanOpensOnlyOnceTheRootWasScanned) {
     const windowtest::GeneratedTree tree = makeTree("tree", 2, 2, 5);
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, tree.root.u16string()));
     const HWND box = GetDlgItem(main.window(), ControlMeasureBox);
@@ -114,7 +114,7 @@ TEST_F(MainWindowScanTest, TheMeasureSinceTheLastScanOpensOnlyOnceTheRootWasScan
 }
 
 TEST_F(MainWindowScanTest, StopEndsALargeScanThatKeepsWhatItFound) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(kLargeFolder));
     const HWND stop = GetDlgItem(main.window(), ControlStop);
     ASSERT_TRUE(pumpUntil(main, [&] { return statusStartsWith(main, u"Scanning\u2026 "); }));
@@ -139,7 +139,7 @@ TEST_F(MainWindowScanTest, StopEndsALargeScanThatKeepsWhatItFound) {
 }
 
 TEST_F(MainWindowScanTest, LeavingARunningScanKeepsNoSparePicture) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(kLargeFolder));
     ASSERT_TRUE(pumpUntil(main, [&] { return main.treemapView()->model().picture() != nullptr; }));
     ASSERT_TRUE(main.controller().running()) << "the folder must outlast the first picture";
@@ -236,7 +236,7 @@ class TreemapInMainWindowTest : public windowtest::MainWindowFixture {
     }
 
     windowtest::GeneratedTree tree_;
-    MainWindow main_{settings_};
+    MainWindow main_{settings_, updates_, history_};
     treemap::TreemapView* view_ = nullptr;
 };
 
@@ -358,13 +358,13 @@ TEST_F(TreemapInMainWindowTest, HoveringAFileShowsItsPathSizeAndKindAndClicksSel
     SendMessageW(view_->tooltip(), TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
     const std::u16string shown = reinterpret_cast<const char16_t*>(text);
     const std::size_t newline = shown.find(u'\n');
-    ASSERT_NE(newline, std::u16string::npos) << scan::toUtf8(shown);
+    ASSERT_NE(newline, std::u16string::npos) << base::toUtf8(shown);
     const std::u16string title = shown.substr(0, newline);
     const std::u16string body = shown.substr(newline + 1);
     // The file is one that makeTree wrote: its path names the folders it was written in.
-    EXPECT_TRUE(title.starts_with(tree_.root.u16string() + u"\\folder")) << scan::toUtf8(title);
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(title))) << scan::toUtf8(title);
-    EXPECT_EQ(body, ui::sizeText(static_cast<std::int64_t>(store().allocated.get(file))) +
+    EXPECT_TRUE(title.starts_with(tree_.root.u16string() + u"\\folder")) << base::toUtf8(title);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(title))) << base::toUtf8(title);
+    EXPECT_EQ(body, base::sizeText(static_cast<std::int64_t>(store().allocated.get(file))) +
                         u"  \u00B7  " + scan::kindName(store().kind.get(file)));
 
     // A left click selects; a right click selects and hands the menu to the main window.
@@ -384,7 +384,7 @@ TEST_F(TreemapInMainWindowTest, HoveringAFileShowsItsPathSizeAndKindAndClicksSel
 // choosing again.
 TEST_F(MainWindowScanTest, AMeasureChosenFromTheKeyboardStaysChosen) {
     const windowtest::GeneratedTree tree = makeTree("tree", 2, 2, 5);
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     SetWindowPos(main.window(), HWND_TOP, 0, 0, 1200, 800, SWP_SHOWWINDOW);
     ASSERT_TRUE(scanToTheEnd(main, tree.root.u16string()));

@@ -41,7 +41,7 @@ SIZE iconSize(HICON icon) {
 }
 
 TEST_F(MainWindowTest, WithoutAPathItShowsItselfScansNothingAndQuitsWithZero) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     const HWND window = main.window();
     ASSERT_NE(window, nullptr);
@@ -103,7 +103,7 @@ void CALLBACK rescueTheLoop(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 TEST_F(MainWindowTest, TheLoopEndsWithTheWindowEvenWhenTheQuitMessageIsLost) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     closingWindow = main.window();
     rescued = false;
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, APathThatDoesNotExistIsScannedAnywayAndEndsAtOnce) {
     harness::ScopedEnvironment signal(L"ROZOVIZOV_SCAN_END_FILE", ended.wstring());
     const std::u16string missing =
         u"Z:\\no such folder\\rozovizov-" + scratch_.filename().u16string();
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(missing));
     EXPECT_EQ(harness::windowText(main.window()),
               L"Rozovizov \u2014 " + std::wstring(missing.begin(), missing.end()));
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, APathThatDoesNotExistIsScannedAnywayAndEndsAtOnce) {
 
 TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) {
     const windowtest::GeneratedTree tree = makeLargeTree();
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     harness::pumpPending();
     const int threadsBefore = harness::threadCount();
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) 
     const scan::ScanResult& last = main.controller().lastResult();
     EXPECT_TRUE(last.stopped) << "the close stopped the scan";
     EXPECT_LT(last.files, static_cast<std::uint64_t>(tree.files)) << "the walk was cut short";
-    EXPECT_EQ(history::lastScanTime(main.controller().rootPath()), 0u)
+    EXPECT_EQ(history_.lastScanTime(main.controller().rootPath()), 0u)
         << "a stopped scan is not recorded";
     // A treemap build may still be running: it is detached and ends on its own, holding the
     // store it reads until then.
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) 
 
 TEST_F(MainWindowTest, EscapeTypedWhileScanningStopsTheScan) {
     const windowtest::GeneratedTree tree = makeLargeTree();
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(tree.root.u16string()));
     SetForegroundWindow(main.window());
     SetFocus(main.window());
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, EscapeTypedWhileScanningStopsTheScan) {
 TEST_F(MainWindowTest, ASettingChangeRepaintsOnlyWhenTheAppearanceFlips) {
     harness::ScopedEnvironment theme(L"ROZOVIZOV_THEME", L"light");
     ui::loadPalette();
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     const HWND window = main.window();
     UpdateWindow(window);
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ASettingChangeRepaintsOnlyWhenTheAppearanceFlips) {
 }
 
 TEST_F(MainWindowTest, TheMenuShowsTheSettingsAndItsTogglesFlipThem) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     const HMENU bar = GetMenu(main.window());
     ASSERT_NE(bar, nullptr);
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, TheMenuShowsTheSettingsAndItsTogglesFlipThem) {
 }
 
 TEST_F(MainWindowTest, ADpiChangeMovesTheWindowWhereTheSystemSuggests) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     RECT suggested{40, 30, 40 + 1100, 30 + 700};
     SendMessageW(main.window(), WM_DPICHANGED, MAKEWPARAM(96, 96),

@@ -5,7 +5,8 @@
 #include "app/main_window.h"
 
 #include "app/commands.h"
-#include "update/product_site.h"
+#include "base/product.h"
+#include "base/wide_text_win32.h"
 #include "update/update_request.h"
 
 #include "dialog_answerer.h"
@@ -32,10 +33,6 @@ const std::wstring kRunning = [] {
     return std::wstring(version.begin(), version.end());
 }();
 
-std::wstring wide(std::u16string_view text) {
-    return std::wstring(text.begin(), text.end());
-}
-
 class MainWindowUpdateTest : public windowtest::MainWindowFixture {
   protected:
     void TearDown() override {
@@ -48,7 +45,7 @@ class MainWindowUpdateTest : public windowtest::MainWindowFixture {
 
     // A main window whose check asks `server`, whose shell launches are recorded.
     void useServer(const update::LoopbackServer& server, update::UpdateCheck& check) {
-        service_.set(wide(server.address(u"/api/latest-version")));
+        service_.set(base::wideString(server.address(u"/api/latest-version")));
         checks_.push_back(&check);
     }
     // "Check for Updates…" and the message it ends with, answered with OK; nothing when none
@@ -105,7 +102,7 @@ TEST_F(MainWindowUpdateTest, ANewerVersionShowsEverywhereAndOpensItsDownloadPage
         R"({"latest":{"version":"0.2.0"},"downloads":"https://rozovizov.app/get/0.2.0"})"));
     update::UpdateCheck check;
     useServer(server, check);
-    MainWindow main(settings_, check);
+    MainWindow main(settings_, check, history_);
     record(main);
     ASSERT_TRUE(main.create(u""));
     EXPECT_TRUE(check.started()) << "CheckForUpdates is on by default";
@@ -141,7 +138,7 @@ TEST_F(MainWindowUpdateTest, ANewerVersionShowsEverywhereAndOpensItsDownloadPage
 
     main.openDownload(u"file:///C:/Windows/notepad.exe");
     ASSERT_EQ(opened_.size(), 4u);
-    EXPECT_EQ(opened_[3], update::kProductAddress) << "every way out checks the address again";
+    EXPECT_EQ(opened_[3], base::kProductAddress) << "every way out checks the address again";
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
@@ -160,7 +157,7 @@ TEST_F(MainWindowUpdateTest, AnswersWithoutANewerVersionShowNothingAndSayTheRele
         update::LoopbackServer server(c.response);
         update::UpdateCheck check;
         useServer(server, check);
-        MainWindow main(settings_, check);
+        MainWindow main(settings_, check, history_);
         record(main);
         ASSERT_TRUE(main.create(u""));
         ASSERT_TRUE(pumpUntil(main, [&] { return check.done(); }));
@@ -215,7 +212,7 @@ TEST_F(MainWindowUpdateTest, AFailedCheckSaysWhyAndAskingAgainAsksTheServiceAgai
             service_.set(L"http://127.0.0.1:1/api/latest-version");
             checks_.push_back(&check);
         }
-        MainWindow main(settings_, check);
+        MainWindow main(settings_, check, history_);
         record(main);
         ASSERT_TRUE(main.create(u""));
         const std::optional<SeenDialog> message = askForUpdates(main);
@@ -229,13 +226,13 @@ TEST_F(MainWindowUpdateTest, AFailedCheckSaysWhyAndAskingAgainAsksTheServiceAgai
     update::UpdateCheck check;
     service_.set(L"http://127.0.0.1:1/api/latest-version");
     checks_.push_back(&check);
-    MainWindow main(settings_, check);
+    MainWindow main(settings_, check, history_);
     record(main);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(askForUpdates(main).has_value());
     update::LoopbackServer server(
         update::httpResponse("200 OK", R"({"latest":{"version":")" ROZOVIZOV_VERSION R"("}})"));
-    service_.set(wide(server.address(u"/api/latest-version")));
+    service_.set(base::wideString(server.address(u"/api/latest-version")));
     const std::optional<SeenDialog> answer = askForUpdates(main);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->shows(L"Version " + kRunning + L" is the latest release."));
@@ -260,16 +257,16 @@ TEST_F(MainWindowUpdateTest, AHostileDownloadAddressOpensTheProductSite) {
             std::string(R"({"latest":{"version":"7.0"},"downloads":")") + downloads + "\"}"));
         update::UpdateCheck check;
         useServer(server, check);
-        MainWindow main(settings_, check);
+        MainWindow main(settings_, check, history_);
         record(main);
         opened_.clear();
         ASSERT_TRUE(main.create(u""));
         ASSERT_TRUE(pumpUntil(main, [&] { return main.updateNotice().shown(); }));
-        EXPECT_EQ(main.updateNotice().downloadAddress, update::kProductAddress);
+        EXPECT_EQ(main.updateNotice().downloadAddress, base::kProductAddress);
         about(main, 6);
         checkForUpdates(main, IDYES);
         clickDownload(*main.welcomeView());
-        EXPECT_EQ(opened_, std::vector<std::u16string>(3, update::kProductAddress));
+        EXPECT_EQ(opened_, std::vector<std::u16string>(3, base::kProductAddress));
         EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
     }
 }
@@ -280,7 +277,7 @@ TEST_F(MainWindowUpdateTest, WithChecksOffTheFirstAboutBoxStartsTheCheck) {
     update::UpdateCheck check;
     useServer(server, check);
     settings_.setCheckForUpdates(false);
-    MainWindow main(settings_, check);
+    MainWindow main(settings_, check, history_);
     record(main);
     ASSERT_TRUE(main.create(u""));
     pumpPending(main);
@@ -298,7 +295,7 @@ TEST_F(MainWindowUpdateTest, AServerThatNeverAnswersKeepsNobodyWaiting) {
     {
         update::LoopbackServer server("", true);
         useServer(server, check);
-        MainWindow main(settings_, check);
+        MainWindow main(settings_, check, history_);
         record(main);
         ASSERT_TRUE(main.create(u""));
         EXPECT_FALSE(server.request().empty()) << "the check is waiting for the answer";

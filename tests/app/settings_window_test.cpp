@@ -84,7 +84,7 @@ class SettingsWindowTest : public windowtest::MainWindowFixture {
                                                          {settings::StopKind::PageEntry, 1}};
     static constexpr settings::SettingsStop kReset{settings::StopKind::Reset, -1};
 
-    MainWindow main_{settings_};
+    MainWindow main_{settings_, updates_, history_};
     int listenerCalls_ = 0;
 };
 

@@ -2,8 +2,8 @@
 #include "app/measure_box.h"
 #include "panes/inspector_rows.h"
 
+#include "base/text.h"
 #include "scan/file_kinds.h"
-#include "scan/text.h"
 #include "scan_fixture.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ class SmallDrive {
 
 TEST(TreemapTooltip, NamesNodesAndDriveSpace) {
     SmallDrive drive;
-    const std::string jpeg = scan::toUtf8(scan::kindName(scan::classify(u"photo.jpg")));
+    const std::string jpeg = base::toUtf8(scan::kindName(scan::classify(u"photo.jpg")));
     TooltipFacts noScan = drive.facts();
     noScan.store = nullptr;
     TooltipFacts elsewhere = drive.facts();
@@ -98,8 +98,8 @@ TEST(TreemapTooltip, NamesNodesAndDriveSpace) {
         const std::optional<Tooltip> tooltip = treemapTooltip(c.facts, c.node, c.hidden);
         ASSERT_EQ(tooltip.has_value(), c.shown);
         if (c.shown) {
-            EXPECT_EQ(scan::toUtf8(tooltip->title), c.title);
-            EXPECT_EQ(scan::toUtf8(tooltip->body), c.body);
+            EXPECT_EQ(base::toUtf8(tooltip->title), c.title);
+            EXPECT_EQ(base::toUtf8(tooltip->body), c.body);
         }
     }
 }
@@ -146,7 +146,7 @@ TEST_F(ScannedDrive, DriveSpaceAndTooltipsFollowARealScan) {
             const auto tooltip = treemapTooltip(facts, static_cast<std::int32_t>(row), 0);
             ASSERT_TRUE(tooltip);
             EXPECT_EQ(tooltip->title, root + u"/a/b.dat");
-            EXPECT_EQ(scan::toUtf8(tooltip->body).substr(0, 11), "5.0 kB  · ");
+            EXPECT_EQ(base::toUtf8(tooltip->body).substr(0, 11), "5.0 kB  · ");
             sawFile = true;
         }
     }
@@ -189,14 +189,14 @@ TEST(UnreadableFolder, TheTooltipTheListAndThePanelSaySo) {
         const std::optional<Tooltip> tooltip =
             treemapTooltip(facts, static_cast<std::int32_t>(c.node), 0);
         ASSERT_TRUE(tooltip.has_value());
-        EXPECT_EQ(scan::toUtf8(tooltip->body), c.tooltip);
-        EXPECT_EQ(scan::toUtf8(panes::listValueText(store, c.node, 0)), c.listValue);
+        EXPECT_EQ(base::toUtf8(tooltip->body), c.tooltip);
+        EXPECT_EQ(base::toUtf8(panes::listValueText(store, c.node, 0)), c.listValue);
         const panes::Information information =
             panes::informationFor(store, c.node, u"C:\\x", u"0 B", std::nullopt);
         std::string contains;
         for (const panes::InfoRow& row : information.rows) {
             if (row.label == u"Contains") {
-                contains = scan::toUtf8(row.value);
+                contains = base::toUtf8(row.value);
             }
         }
         EXPECT_EQ(contains, c.contains);

@@ -2,11 +2,11 @@
 // its layout and scrolling at real window sizes, and what its clicks start.
 
 #include "app/commands.h"
+#include "base/product.h"
+#include "base/wide_text_win32.h"
 #include "panes/welcome_view_win32.h"
 #include "scan/volumes.h"
-#include "scan/wide_text_win32.h"
 #include "ui/theme_win32.h"
-#include "update/product_site.h"
 
 #include "dialog_answerer.h"
 #include "main_window_fixture.h"
@@ -109,14 +109,14 @@ std::u16string knownFolder(const GUID& folder) {
     PWSTR path = nullptr;
     std::u16string found;
     if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &path))) {
-        found = scan::fromWide(path);
+        found = base::fromWide(path);
     }
     CoTaskMemFree(path);
     return found;
 }
 
 TEST_F(WelcomeViewTest, ItOffersEveryDriveInOrderAndTheKnownFoldersThatExist) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView* view = main.welcomeView();
     ASSERT_NE(view, nullptr);
@@ -130,7 +130,7 @@ TEST_F(WelcomeViewTest, ItOffersEveryDriveInOrderAndTheKnownFoldersThatExist) {
     ASSERT_EQ(view->driveCards().size(), drives.size());
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const panes::PlaceCard& card = view->driveCards()[i];
-        SCOPED_TRACE(scan::wideString(card.path));
+        SCOPED_TRACE(base::wideString(card.path));
         EXPECT_EQ(card.path, drives[i].volumeRoot);
         EXPECT_EQ(card.title, drives[i].volumeRoot.substr(0, 2));
         EXPECT_EQ(card.description, drives[i].fileSystem);
@@ -210,7 +210,7 @@ TEST_F(WelcomeViewTest, ItOffersEveryDriveInOrderAndTheKnownFoldersThatExist) {
 }
 
 TEST_F(WelcomeViewTest, TheColumnStopsGrowingAt808PixelsAndThePageScrollsOnlyWithinItself) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     const HWND window = view.window();
@@ -264,7 +264,7 @@ TEST_F(WelcomeViewTest, TheColumnStopsGrowingAt808PixelsAndThePageScrollsOnlyWit
 }
 
 TEST_F(WelcomeViewTest, ACardClickScansItsPathAndTheLinksGoThroughTheOpener) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     std::vector<std::u16string> opened;
@@ -273,7 +273,7 @@ TEST_F(WelcomeViewTest, ACardClickScansItsPathAndTheLinksGoThroughTheOpener) {
     };
     clickMiddleOf(view, view.pageLayout().makerLink);
     clickMiddleOf(view, view.pageLayout().productLink);
-    EXPECT_EQ(opened, (std::vector<std::u16string>{panes::kMakerAddress, update::kProductAddress}));
+    EXPECT_EQ(opened, (std::vector<std::u16string>{panes::kMakerAddress, base::kProductAddress}));
     EXPECT_TRUE(main.welcomeShown());
 
     // Between two cards nothing happens.
@@ -290,7 +290,7 @@ TEST_F(WelcomeViewTest, ACardClickScansItsPathAndTheLinksGoThroughTheOpener) {
     EXPECT_FALSE(main.welcomeShown());
     EXPECT_FALSE(IsWindowVisible(view.window()));
     EXPECT_TRUE(scan::equalIgnoringCase(main.controller().rootPath(), path));
-    EXPECT_EQ(harness::windowText(main.window()), L"Rozovizov \u2014 " + scan::wideString(path));
+    EXPECT_EQ(harness::windowText(main.window()), L"Rozovizov \u2014 " + base::wideString(path));
     ASSERT_TRUE(pumpUntil(main, [&] { return !main.controller().running(); }));
 
     // Open returns to the page.
@@ -301,7 +301,7 @@ TEST_F(WelcomeViewTest, ACardClickScansItsPathAndTheLinksGoThroughTheOpener) {
 }
 
 TEST_F(WelcomeViewTest, ArrowsMoveAmongTheStopsAndEnterOrSpaceOpensTheFocusedCard) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     // Short enough that the keys must scroll the page to keep the focus in view.
@@ -348,7 +348,7 @@ TEST_F(WelcomeViewTest, ArrowsMoveAmongTheStopsAndEnterOrSpaceOpensTheFocusedCar
 }
 
 TEST_F(WelcomeViewTest, TabStepsThroughEveryStopAndLetsTheFocusGoAtEitherEnd) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     std::vector<std::u16string> opened;
@@ -371,7 +371,7 @@ TEST_F(WelcomeViewTest, TabStepsThroughEveryStopAndLetsTheFocusGoAtEitherEnd) {
     // The product's link takes Enter like its click.
     harness::pressKey(VK_RETURN);
     ASSERT_TRUE(pumpUntil(main, [&] { return !opened.empty(); }));
-    EXPECT_EQ(opened, std::vector<std::u16string>{update::kProductAddress});
+    EXPECT_EQ(opened, std::vector<std::u16string>{base::kProductAddress});
 
     // Shift+Tab arriving from after the view starts at its last stop and leaves past its first.
     tabInto(main, view, false);
@@ -386,7 +386,7 @@ TEST_F(WelcomeViewTest, TabStepsThroughEveryStopAndLetsTheFocusGoAtEitherEnd) {
 }
 
 TEST_F(WelcomeViewTest, AClickTakesTheFocusAndHidesTheMarkUntilAKeyIsPressed) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     const HWND window = view.window();
@@ -439,7 +439,7 @@ TEST_F(WelcomeViewTest, AClickTakesTheFocusAndHidesTheMarkUntilAKeyIsPressed) {
 }
 
 TEST_F(WelcomeViewTest, TheUpdateBannerComesFirstAndItsButtonHandsOverTheAddress) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     std::vector<std::u16string> downloads;
@@ -465,7 +465,7 @@ TEST_F(WelcomeViewTest, TheUpdateBannerComesFirstAndItsButtonHandsOverTheAddress
 }
 
 TEST_F(WelcomeViewTest, AHoveredCardIsFramedInTheAccentAndShowsTheHand) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     const HWND window = view.window();
@@ -488,7 +488,7 @@ TEST_F(WelcomeViewTest, AHoveredCardIsFramedInTheAccentAndShowsTheHand) {
 }
 
 TEST_F(WelcomeViewTest, ThePickerCancelledLeavesThePageAsItWas) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     const std::size_t cards = view.pageLayout().items.size();
@@ -508,7 +508,7 @@ TEST_F(WelcomeViewTest, ThePickerCancelledLeavesThePageAsItWas) {
 }
 
 TEST_F(WelcomeViewTest, ADrivesBarIsDrawnInTheColourOfItsFillAndTheRestAsTrack) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     WelcomeView& view = *main.welcomeView();
     const HWND window = view.window();

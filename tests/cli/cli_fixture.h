@@ -1,7 +1,7 @@
 #pragma once
 
 // A scratch folder per test with a tree to scan, an output folder and a history folder of its
-// own, which rozovizov-cli is pointed at through ROZOVIZOV_DATA_FOLDER.
+// own, which every run of rozovizov-cli is pointed at with --history-folder.
 
 #include "cli_process.h"
 
@@ -31,7 +31,6 @@ class CliTest : public ::testing::Test {
         fs::create_directories(root_);
         fs::create_directories(out_);
         fs::create_directories(history_);
-        setEnvironment("ROZOVIZOV_DATA_FOLDER", history_);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -46,7 +45,11 @@ class CliTest : public ::testing::Test {
         file.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
 
-    CliRun cli(const std::vector<std::string>& arguments) { return runCli(arguments, out_); }
+    CliRun cli(const std::vector<std::string>& arguments) {
+        std::vector<std::string> withHistory{"--history-folder", utf8Of(history_)};
+        withHistory.insert(withHistory.end(), arguments.begin(), arguments.end());
+        return runCli(withHistory, out_);
+    }
 
     std::string rootText() const { return utf8Of(root_); }
     std::string outText(const char* name) const { return utf8Of(out_ / name); }

@@ -1,9 +1,9 @@
 // The front end's pure parts: the command line and the CSV texts.
 
+#include "base/text.h"
 #include "cli/arguments.h"
 #include "cli/csv_writer.h"
 #include "cli/terminal_text.h"
-#include "scan/text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 ParsedArguments parse(std::initializer_list<const char*> words) {
     std::vector<std::u16string> arguments;
     for (const char* word : words) {
-        arguments.push_back(scan::fromUtf8(word));
+        arguments.push_back(base::fromUtf8(word));
     }
     return parseArguments(arguments);
 }
@@ -21,19 +21,21 @@ ParsedArguments parse(std::initializer_list<const char*> words) {
 TEST(Arguments, OptionsTakeTheirValuesEitherWay) {
     ParsedArguments parsed =
         parse({"--measure", "half-year", "--method=mft", "--threads", "3", "--top=0", "--logical",
-               "--csv", "a.csv", "--treemap=m.png", "--size", "640x480", "--", "--odd folder"});
-    ASSERT_EQ(scan::toUtf8(parsed.error), "");
+               "--csv", "a.csv", "--treemap=m.png", "--size", "640x480", "--history-folder=h", "--",
+               "--odd folder"});
+    ASSERT_EQ(base::toUtf8(parsed.error), "");
     const CliOptions& o = parsed.options;
     EXPECT_EQ(o.measure, scan::MeasureAddedHalfYear);
     EXPECT_EQ(o.method, 2u);
     EXPECT_EQ(o.threads, 3);
     EXPECT_EQ(o.top, 0u);
     EXPECT_TRUE(o.logical);
-    EXPECT_EQ(scan::toUtf8(o.csvFile), "a.csv");
-    EXPECT_EQ(scan::toUtf8(o.treemapFile), "m.png");
+    EXPECT_EQ(base::toUtf8(o.csvFile), "a.csv");
+    EXPECT_EQ(base::toUtf8(o.treemapFile), "m.png");
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 480);
-    EXPECT_EQ(scan::toUtf8(o.root), "--odd folder") << "-- ends the options";
+    EXPECT_EQ(base::toUtf8(o.historyFolder), "h");
+    EXPECT_EQ(base::toUtf8(o.root), "--odd folder") << "-- ends the options";
 
     parsed = parse({"/data"});
     EXPECT_EQ(parsed.options.measure, scan::MeasureCurrentSize);
@@ -42,7 +44,8 @@ TEST(Arguments, OptionsTakeTheirValuesEitherWay) {
     EXPECT_EQ(parsed.options.top, 20u);
     EXPECT_EQ(parsed.options.width, 1920);
     EXPECT_EQ(parsed.options.height, 1080);
-    EXPECT_EQ(scan::toUtf8(parse({"-"}).options.root), "-") << "a lone dash is a path";
+    EXPECT_EQ(base::toUtf8(parsed.options.historyFolder), "") << "the user's own history";
+    EXPECT_EQ(base::toUtf8(parse({"-"}).options.root), "-") << "a lone dash is a path";
 }
 
 TEST(Arguments, EveryWordOfMeasureAndMethodMapsToItsNumber) {
@@ -72,6 +75,7 @@ TEST(Arguments, MistakesAreNamed) {
          "--size takes WIDTHxHEIGHT, each from 1 to 16384"},
         {{"--logical=yes", "p"}, "--logical takes no value"},
         {{"--csv=", "p"}, "--csv needs a file name"},
+        {{"--history-folder=", "p"}, "--history-folder needs a folder name"},
         {{"--treemap"}, "--treemap needs a value"},
         {{"-x", "p"}, "unknown option -x"},
         {{"a", "b"}, "only one PATH is taken, and b is another"},
@@ -81,9 +85,9 @@ TEST(Arguments, MistakesAreNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(scan::toUtf8(parse(c.words).error), c.error);
+        EXPECT_EQ(base::toUtf8(parse(c.words).error), c.error);
     }
-    EXPECT_EQ(scan::toUtf8(parse({"--help", "--bogus"}).error), "unknown option --bogus");
+    EXPECT_EQ(base::toUtf8(parse({"--help", "--bogus"}).error), "unknown option --bogus");
     EXPECT_TRUE(parse({"--version"}).options.version) << "needs no PATH";
 }
 
@@ -94,7 +98,7 @@ TEST(Arguments, ListingThreadsStopAtFourPerHardwareThread) {
         EXPECT_EQ(listingThreadCap(hardware), cap) << hardware;
     }
     EXPECT_EQ(parse({"--threads", "500", "p"}).options.threads, 500) << "lowered when it is used";
-    EXPECT_NE(scan::toUtf8(helpText()).find("four per hardware thread"), std::string::npos);
+    EXPECT_NE(base::toUtf8(helpText()).find("four per hardware thread"), std::string::npos);
 }
 
 TEST(TerminalText, ControlAndReorderingCharactersAreEscaped) {
@@ -113,7 +117,7 @@ TEST(TerminalText, ControlAndReorderingCharactersAreEscaped) {
         {u"", ""},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(scan::toUtf8(terminalSafe(text)), expected);
+        EXPECT_EQ(base::toUtf8(terminalSafe(text)), expected);
     }
 }
 

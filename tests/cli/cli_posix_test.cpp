@@ -109,7 +109,9 @@ TEST_F(CliTest, CtrlCStopsTheScanAndReportsWhatWasFound) {
         // A run that completed recorded itself; only the stopped one counts.
         std::error_code ignored;
         fs::remove(historyFile(), ignored);
-        run = runAndInterrupt({utf8Of(big), "--threads", "1", "--top", "3"}, out_);
+        run = runAndInterrupt(
+            {"--history-folder", utf8Of(history_), utf8Of(big), "--threads", "1", "--top", "3"},
+            out_);
         if (run.exitCode != 0) {
             break;
         }

@@ -22,9 +22,6 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::
 // error, without waiting. Answers the child's process id, or -1. POSIX only.
 int startCli(const std::vector<std::string>& arguments, int out, int err);
 
-// Sets an environment variable of this process, which the children inherit.
-void setEnvironment(const char* name, const std::filesystem::path& value);
-
 // A path as UTF-8 text, the form the arguments take.
 std::string utf8Of(const std::filesystem::path& path);
 

@@ -59,10 +59,6 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::
     return run;
 }
 
-void setEnvironment(const char* name, const std::filesystem::path& value) {
-    ::setenv(name, value.c_str(), 1);
-}
-
 std::string utf8Of(const std::filesystem::path& path) {
     return path.string();
 }

@@ -98,10 +98,6 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::
     return run;
 }
 
-void setEnvironment(const char* name, const std::filesystem::path& value) {
-    ::SetEnvironmentVariableW(wideOf(name).c_str(), value.c_str());
-}
-
 std::string utf8Of(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());

@@ -42,11 +42,11 @@ def run_and_interrupt(program, wine_run, root, history, out_file):
 
     Answers the exit code and everything that reached the terminal."""
     master, slave = pty.openpty()
-    environment = dict(os.environ, ROZOVIZOV_DATA_FOLDER=windows_path(history))
     with open(out_file, "wb") as out:
         child = subprocess.Popen(
-            [wine_run, program, "--threads", "1", "--top", "3", windows_path(root)],
-            stdin=slave, stdout=out, stderr=slave, env=environment, start_new_session=True)
+            [wine_run, program, "--history-folder", windows_path(history), "--threads", "1",
+             "--top", "3", windows_path(root)],
+            stdin=slave, stdout=out, stderr=slave, start_new_session=True)
     os.close(slave)
     terminal = b""
     typed = False

@@ -50,7 +50,6 @@ struct Recycled {
 };
 
 namespace fs = std::filesystem;
-using scan::fromUtf8;
 
 // A real tree under "tree" and a Recycle Bin of the test's own beside it: an item that the bin
 // takes is moved there, so what the list reads from the disk afterwards is real.
@@ -105,7 +104,7 @@ class PendingDeletesTest : public scan::testing::TempFolder {
                 return static_cast<std::int32_t>(row);
             }
         }
-        ADD_FAILURE() << "no row for " << scan::toUtf8(relative);
+        ADD_FAILURE() << "no row for " << base::toUtf8(relative);
         return -1;
     }
     bool add(std::int32_t node) {
@@ -392,7 +391,7 @@ class ChangedOnDisk : public PendingDeletesTest, public ::testing::WithParamInte
 TEST_P(ChangedOnDisk, TheItemIsLeftAloneAndItsFolderReadAgain) {
     const Swap& swap = GetParam();
     writeFile("outside/precious.dat", 900);
-    const std::int32_t node = find(fromUtf8(swap.item));
+    const std::int32_t node = find(base::fromUtf8(swap.item));
     const auto parent =
         static_cast<std::int32_t>(scanner_.store().parent.get(static_cast<scan::NodeId>(node)));
     ASSERT_GT(node, 0);
@@ -549,7 +548,7 @@ TEST_P(AfterTheAttempt, TheDiskDecidesTheReportAndTheTotals) {
     const Attempt& c = GetParam();
     const std::uint64_t before = rootSize();
     pending_.recycle = [this, &c](const PendingItem& item) { return c.shell(*this, item); };
-    ASSERT_TRUE(add(find(fromUtf8(c.item))));
+    ASSERT_TRUE(add(find(base::fromUtf8(c.item))));
     const std::uint64_t removed = rootSize();
     pending_.deleteAllNow();
     ASSERT_EQ(steps_.size(), 1u);

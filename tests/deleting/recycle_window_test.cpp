@@ -3,10 +3,10 @@
 // test run points at a folder of its own), the pane, the dialogs and every refusal.
 
 #include "app/commands.h"
+#include "base/text.h"
 #include "deleting/deleting_texts.h"
 #include "deleting/leaving_dialog_win32.h"
 #include "deleting/recycle_bin_win32.h"
-#include "scan/text.h"
 
 #include "dialog_answerer.h"
 #include "main_window_fixture.h"
@@ -135,11 +135,11 @@ class RecycleWindowTest : public app::windowtest::MainWindowFixture {
     // is dismissed instead.
     DialogAnswerer unexpected_{[](const SeenDialog& dialog) {
         ADD_FAILURE() << "an unexpected dialog: "
-                      << scan::toUtf8(std::u16string(
+                      << base::toUtf8(std::u16string(
                              reinterpret_cast<const char16_t*>(dialog.texts.c_str())));
         return harness::kDismiss;
     }};
-    app::MainWindow main_{settings_};
+    app::MainWindow main_{settings_, updates_, history_};
     fs::path tree_;
     fs::path trash_;
     std::set<std::wstring> trashBefore_;
@@ -348,7 +348,7 @@ TEST_F(RecycleWindowTest, AnItemTheBinRefusesComesBackWithTheMessageAndStaysWher
             failureText((tree_ / "other.txt").u16string(), kRefusedReason);
         EXPECT_NE(message.texts.find(reinterpret_cast<const wchar_t*>(expected.c_str())),
                   std::wstring::npos)
-            << scan::toUtf8(
+            << base::toUtf8(
                    std::u16string(reinterpret_cast<const char16_t*>(message.texts.c_str())));
     }
     EXPECT_TRUE(items().empty());
@@ -367,7 +367,7 @@ TEST_F(RecycleWindowTest, AnItemTheBinRefusesComesBackWithTheMessageAndStaysWher
         EXPECT_TRUE(answerer.seen()[1].shows((tree_ / "other.txt").wstring() +
                                              L" was deleted permanently instead of being moved "
                                              L"to the Recycle Bin."))
-            << scan::toUtf8(std::u16string(
+            << base::toUtf8(std::u16string(
                    reinterpret_cast<const char16_t*>(answerer.seen()[1].texts.c_str())));
     }
     broken.reset();

@@ -1,6 +1,6 @@
 #include "window_harness.h"
 
-#include "scan/wide_text_win32.h"
+#include "base/wide_text_win32.h"
 #include "update/running_version_win32.h"
 
 #include <tlhelp32.h>
@@ -262,7 +262,7 @@ int threadCount() {
 }
 
 std::wstring thisProgram() {
-    return scan::wideString(update::programPath());
+    return base::wideString(update::programPath());
 }
 
 std::wstring programPath(const char* builtPath) {

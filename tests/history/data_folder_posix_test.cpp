@@ -63,15 +63,15 @@ TEST(DataFolder, ComesFromXdgDataHomeOrTheHomeFolder) {
         };
         const ScopedEnvironment dataHome("XDG_DATA_HOME", under(test.dataHome));
         const ScopedEnvironment home("HOME", under(test.home));
-        setDataFolderForTesting(std::nullopt);
+        const ScanHistory history;
 
-        recordScan(u"/data");
+        history.recordScan(u"/data");
 
         if (test.expectedFile.empty()) {
-            EXPECT_EQ(lastScanTime(u"/data"), 0u);
+            EXPECT_EQ(history.lastScanTime(u"/data"), 0u);
             EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
         } else {
-            EXPECT_NE(lastScanTime(u"/data"), 0u);
+            EXPECT_NE(history.lastScanTime(u"/data"), 0u);
             EXPECT_EQ(test_support::readBytes(temporary.path() / test.expectedFile).substr(10),
                       "\t/data\n");
         }

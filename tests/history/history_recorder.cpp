@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/text.h"
 #include "history/scan_history.h"
-#include "scan/text.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
     }
     const std::string root = argv[1];
     const int count = std::stoi(argv[2]);
-    history::setDataFolderForTesting(std::filesystem::current_path().u16string());
+    const history::ScanHistory history(std::filesystem::current_path().u16string());
     while (std::getchar() != EOF) {
     }
     for (int i = 0; i < count; ++i) {
-        history::recordScan(scan::fromUtf8(root + "\\" + std::to_string(i)));
+        history.recordScan(base::fromUtf8(root + "\\" + std::to_string(i)));
     }
     return 0;
 }

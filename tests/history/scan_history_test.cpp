@@ -31,10 +31,13 @@ std::uint32_t now() {
 
 class ScanHistoryTest : public ::testing::Test {
   protected:
-    ScanHistoryTest() : dataFolder_(temporary_.path() / "Rozovizov") {
-        setDataFolderForTesting(dataFolder_.u16string());
+    ScanHistoryTest()
+        : dataFolder_(temporary_.path() / "Rozovizov"), history_(dataFolder_.u16string()) {}
+
+    std::uint32_t lastScanTime(std::u16string_view root) const {
+        return history_.lastScanTime(root);
     }
-    ~ScanHistoryTest() override { setDataFolderForTesting(std::nullopt); }
+    void recordScan(std::u16string_view root) const { history_.recordScan(root); }
 
     std::filesystem::path historyFile() const { return dataFolder_ / "scan-history.txt"; }
     std::filesystem::path temporaryFile() const { return dataFolder_ / "scan-history.txt.tmp"; }
@@ -58,6 +61,7 @@ class ScanHistoryTest : public ::testing::Test {
 
     test_support::TemporaryFolder temporary_;
     std::filesystem::path dataFolder_;
+    ScanHistory history_;
 };
 
 TEST_F(ScanHistoryTest, FirstRecordingCreatesTheFolderAndOneLine) {
@@ -201,9 +205,9 @@ TEST_F(ScanHistoryTest, WithoutADataFolderNothingIsReadOrWritten) {
     test_support::writeBytes(notAFolder, "100\tc:\\a\n");
     const std::u16string folders[] = {u"", (notAFolder / "Rozovizov").u16string()};
     for (const std::u16string& folder : folders) {
-        setDataFolderForTesting(folder);
-        recordScan(u"C:\\a");
-        EXPECT_EQ(lastScanTime(u"C:\\a"), 0u);
+        const ScanHistory history(folder);
+        history.recordScan(u"C:\\a");
+        EXPECT_EQ(history.lastScanTime(u"C:\\a"), 0u);
     }
     std::vector<std::filesystem::path> left;
     for (const auto& entry : std::filesystem::directory_iterator(temporary_.path())) {

@@ -4,14 +4,12 @@
 #include <string>
 #include <thread>
 
-#include "scan/unique_handle_win32.h"
+#include "base/unique_handle_win32.h"
 #include "unreadable_file.h"
 
 namespace history::test_support {
 
 namespace {
-
-using scan::UniqueHandle;
 
 bool refusesReading(const std::filesystem::path& file) {
     const HANDLE probe = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -98,8 +96,8 @@ class FolderWrites {
         return false;
     }
 
-    UniqueHandle folder_;
-    UniqueHandle arrived_;
+    base::UniqueHandle folder_;
+    base::UniqueHandle arrived_;
     OVERLAPPED request_{};
     bool pending_ = false;
     bool watching_ = false;
@@ -109,12 +107,12 @@ class FolderWrites {
 }  // namespace
 
 bool whileUnreadable(const std::filesystem::path& file, const std::function<void()>& action) {
-    UniqueHandle holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    base::UniqueHandle holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!holder.valid() || !refusesReading(file)) {
         return false;
     }
-    const UniqueHandle actionEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const base::UniqueHandle actionEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     FolderWrites writes(file.parent_path());
     if (!actionEnded.valid() || !writes.watching()) {
         return false;

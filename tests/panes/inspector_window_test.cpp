@@ -3,12 +3,12 @@
 // a real scan of real files, and a click on the chain choosing a folder.
 
 #include "app/commands.h"
+#include "base/formats.h"
+#include "base/wide_text_win32.h"
 #include "panes/file_facts_win32.h"
 #include "panes/file_list_pane_win32.h"
 #include "panes/information_panel_win32.h"
 #include "panes/selection_panel_win32.h"
-#include "scan/wide_text_win32.h"
-#include "ui/formats.h"
 
 #include "main_window_fixture.h"
 
@@ -66,7 +66,7 @@ class InspectorWindowTest : public windowtest::MainWindowFixture {
 using Labels = std::vector<std::u16string>;
 
 TEST_F(InspectorWindowTest, EachPanelIsMadeOnceHiddenByItsCloseBoxAndCheckedWhileShown) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     const struct {
         int command;
@@ -133,7 +133,7 @@ TEST_F(InspectorWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGo
     ASSERT_NE(SetFileAttributesW(secret.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
               0);
 
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, root.u16string()));
     const scan::NodeStore& store = storeOf(main);
@@ -152,7 +152,7 @@ TEST_F(InspectorWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGo
     EXPECT_EQ(valueOf(panel.rows(), u"Attributes"), u"normal");
     EXPECT_EQ(valueOf(panel.rows(), u"Path"), main.controller().rootPath());
     EXPECT_EQ(valueOf(panel.rows(), u"Size"),
-              ui::sizeText(static_cast<std::int64_t>(store.allocated.get(0))));
+              base::sizeText(static_cast<std::int64_t>(store.allocated.get(0))));
 
     // A folder of one file: one file, not "1 files".
     choose(main, nodeNamed(main, u"one"));
@@ -169,7 +169,7 @@ TEST_F(InspectorWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGo
     EXPECT_EQ(valueOf(panel.rows(), u"Attributes"), u"read only, hidden");
     EXPECT_EQ(valueOf(panel.rows(), u"Length"), u"5.0 kB");
     EXPECT_EQ(valueOf(panel.rows(), u"On disk"),
-              ui::sizeText(static_cast<std::int64_t>(store.allocated.get(file))));
+              base::sizeText(static_cast<std::int64_t>(store.allocated.get(file))));
     EXPECT_EQ(valueOf(panel.rows(), u"Path"), store.pathOf(file, u'\\'));
     const std::time_t now = std::time(nullptr);
     const std::u16string year =
@@ -212,7 +212,7 @@ TEST_F(InspectorWindowTest, TheSelectionPanelShowsTheChainAndAClickOnItChoosesTh
     const fs::path root = scratch_ / "chain";
     writeFile(root / "l1" / "l2" / "l3" / "l4" / "deep.txt", 9'000);
     writeFile(root / "l1" / "side.txt", 1'000);
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, root.u16string()));
     const scan::NodeStore& store = storeOf(main);
@@ -231,7 +231,7 @@ TEST_F(InspectorWindowTest, TheSelectionPanelShowsTheChainAndAClickOnItChoosesTh
         EXPECT_EQ(rows[i].depth, static_cast<std::int32_t>(i));
         EXPECT_EQ(rows[i].name, names[i]);
         EXPECT_EQ(rows[i].value,
-                  ui::sizeText(static_cast<std::int64_t>(store.allocated.get(rows[i].node))));
+                  base::sizeText(static_cast<std::int64_t>(store.allocated.get(rows[i].node))));
     }
     EXPECT_EQ(rows[0].node, 0u);
     EXPECT_EQ(static_cast<std::int32_t>(rows[5].node), deep);
@@ -282,7 +282,7 @@ TEST(DateTextTest, ADateIsShortAndWithoutSecondsAndWhatCannotBeConvertedIsUnknow
     FILETIME time{};
     ASSERT_NE(SystemTimeToFileTime(&when, &time), 0);
     const std::u16string text = panes::dateText(time);
-    EXPECT_NE(text.find(u"2021"), std::u16string::npos) << scan::wideString(text).size();
+    EXPECT_NE(text.find(u"2021"), std::u16string::npos) << base::wideString(text).size();
     EXPECT_EQ(text.find(u"47"), std::u16string::npos) << "no seconds";
     EXPECT_NE(text.find(u' '), std::u16string::npos) << "a date, a space and a time";
 

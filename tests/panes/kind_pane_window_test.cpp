@@ -88,7 +88,7 @@ class KindPaneWindowTest : public windowtest::MainWindowFixture {
 
 TEST_F(KindPaneWindowTest, ThreeKindsGiveThreeRowsInTheOrderTheHeaderChooses) {
     const fs::path root = makeThreeKinds();
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, root.u16string()));
     const HWND window = pane(main).window();
@@ -142,7 +142,7 @@ TEST_F(KindPaneWindowTest, ThreeKindsGiveThreeRowsInTheOrderTheHeaderChooses) {
 }
 
 TEST_F(KindPaneWindowTest, WithoutConsistentColoursEachKindTakesTheColourOfItsRank) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, makeThreeKinds().u16string()));
     const HWND window = pane(main).window();
@@ -183,7 +183,7 @@ TEST_F(KindPaneWindowTest, RowsFollowTheMeasureTheSizeSettingAndTheKindsPanelSet
          static_cast<std::uint32_t>(std::time(nullptr) + 86'400)}};
     std::ofstream(scratch_ / "scan-history.txt", std::ios::binary)
         << history::formatHistory(previous);
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, root.u16string()));
     ASSERT_NE(main.controller().previousScan(), 0u);
@@ -224,7 +224,7 @@ TEST_F(KindPaneWindowTest, RowsFollowTheMeasureTheSizeSettingAndTheKindsPanelSet
 }
 
 TEST_F(KindPaneWindowTest, RowsGrowWithARunningScanAndHoldTheFinalTotalsAtItsEnd) {
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     main.openScan(u"Z:\\usr");
     const auto filesShown = [&] {
@@ -265,7 +265,7 @@ TEST_F(KindPaneWindowTest, ManyKindsScrollByWheelAndBarAndTheSmallFontShortensTh
     for (const char* extension : extensions) {
         std::ofstream(root / (std::string("file.") + extension), std::ios::binary) << "kind";
     }
-    MainWindow main(settings_);
+    MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     SetWindowPos(main.window(), nullptr, 0, 0, 1200, 360, SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(scanToTheEnd(main, root.u16string()));

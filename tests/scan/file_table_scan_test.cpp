@@ -1,7 +1,6 @@
-#include "history/scan_history.h"
+#include "base/text.h"
 #include "ntfs_images.h"
 #include "scan/scanner.h"
-#include "scan/text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +14,6 @@
 
 namespace scan::testing {
 namespace {
-
-// Scans record themselves in the history; these tests keep it away from the user's own by
-// giving the scans no data folder at all.
-class NoHistory : public ::testing::Environment {
-  public:
-    void SetUp() override { history::setDataFolderForTesting(std::u16string()); }
-    void TearDown() override { history::setDataFolderForTesting(std::nullopt); }
-};
-const auto* const noHistory = ::testing::AddGlobalTestEnvironment(new NoHistory);
 
 // The files and folders below row 0 that are not the volume's own metadata, by path.
 std::map<std::u16string, Row> userRows(const NodeStore& store) {
@@ -55,11 +45,11 @@ TEST(FileTableScan, MountedVolumeIsReadFromItsTable) {
     const std::string image = imagePath("basic", why);
     MountedImage mount(image);
     ASSERT_TRUE(mount.mounted());
-    const std::u16string root = fileNameFromBytes(mount.folder());
+    const std::u16string root = base::fileNameFromBytes(mount.folder());
 
     Scanner fromTable(ScanOptions{});
     const ScanResult tableResult = fromTable.scan(root);
-    EXPECT_EQ(tableResult.method, 2u) << toUtf8(tableResult.note);
+    EXPECT_EQ(tableResult.method, 2u) << base::toUtf8(tableResult.note);
     EXPECT_FALSE(tableResult.fileTableRefused);
     EXPECT_EQ(tableResult.reads, 1u);
 
@@ -75,7 +65,7 @@ TEST(FileTableScan, MountedVolumeIsReadFromItsTable) {
     std::uint64_t tableSize = 0;
     std::uint64_t walkedSize = 0;
     for (const auto& [path, row] : fromTableRows) {
-        SCOPED_TRACE(toUtf8(path));
+        SCOPED_TRACE(base::toUtf8(path));
         tableSize += path.find(u'/') == std::u16string::npos ? row.size : 0;
         // The three names of the hard-linked file: each scanner may count it under another one.
         if (path.starts_with(u"data") || path.starts_with(u"other") || path.starts_with(u"third")) {
@@ -126,8 +116,8 @@ TEST(FileTableScan, WineRefusesTheRawVolumeAndTheWalkRuns) {
         const ScanResult result = whole.scan(u"Z:\\");
         EXPECT_EQ(result.method, 1u);
         EXPECT_TRUE(result.fileTableRefused);
-        EXPECT_TRUE(refusals.contains(result.note)) << toUtf8(result.note);
-        RecordProperty("wholeVolumeNote", toUtf8(result.note));
+        EXPECT_TRUE(refusals.contains(result.note)) << base::toUtf8(result.note);
+        RecordProperty("wholeVolumeNote", base::toUtf8(result.note));
     }
     namespace fs = std::filesystem;
     const fs::path folder =
@@ -141,8 +131,8 @@ TEST(FileTableScan, WineRefusesTheRawVolumeAndTheWalkRuns) {
     const ScanResult result = scanner.scan(folder.u16string());
     EXPECT_EQ(result.method, 1u);
     EXPECT_TRUE(result.fileTableRefused);
-    EXPECT_TRUE(refusals.contains(result.note)) << toUtf8(result.note);
-    RecordProperty("folderNote", toUtf8(result.note));
+    EXPECT_TRUE(refusals.contains(result.note)) << base::toUtf8(result.note);
+    RecordProperty("folderNote", base::toUtf8(result.note));
     EXPECT_EQ(scanner.counters().files.get(), 2u);
     EXPECT_EQ(scanner.store().size.get(0), 300u);
     std::error_code ignored;

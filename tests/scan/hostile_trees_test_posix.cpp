@@ -4,6 +4,7 @@
 #include "scan_fixture.h"
 
 #include "deep_chain.h"
+#include "history/scan_history.h"
 #include "scan/file_kinds.h"
 
 #include <fcntl.h>
@@ -39,8 +40,6 @@ int asUnprivilegedUser(Check check) {
 }
 
 TEST_F(HostileTreeTest, AFolderSwappedForALinkDuringTheScanNeverLeadsOutOfTheTree) {
-    // No history: the scans below are many and quick.
-    history::setDataFolderForTesting(u"");
     // In the tree, a chain of empty folders below "a"; outside it, the same chain with bait files
     // at every level, and a link to it in the tree that trades places with "a" all the time. A
     // folder of the chain opened by its path while "a" is the link lists the bait instead.
@@ -75,7 +74,7 @@ TEST_F(HostileTreeTest, AFolderSwappedForALinkDuringTheScanNeverLeadsOutOfTheTre
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (scans < 200 && std::chrono::steady_clock::now() < deadline) {
         Scanner scanner(optionsWithThreads(2));
-        scanner.scan(fileNameFromBytes(tree.string()));
+        scanner.scan(base::fileNameFromBytes(tree.string()));
         ++scans;
         const NodeStore& store = scanner.store();
         for (NodeId row = 1; row < store.publishedCount(); ++row) {
@@ -83,7 +82,7 @@ TEST_F(HostileTreeTest, AFolderSwappedForALinkDuringTheScanNeverLeadsOutOfTheTre
             if (store.fileCount.get(row) > 0 && store.kind.get(row) != KindSymbolicLink &&
                 !store.hasFlag(row, FlagFolder)) {
                 ++escaped;
-                example = toUtf8(store.pathOf(row, u'/'));
+                example = base::toUtf8(store.pathOf(row, u'/'));
                 break;
             }
         }
@@ -115,11 +114,14 @@ TEST_F(HostileTreeTest, TheInsideOfAChainPastThePathLimitIsScannedByPathAndFromW
     ASSERT_GT(deep.size(), std::size_t{PATH_MAX});
 
     Scanner byPath(optionsWithThreads(2));
-    const ScanResult result = byPath.scan(fileNameFromBytes(deep));
+    const ScanResult result = byPath.scan(base::fileNameFromBytes(deep));
     EXPECT_EQ(result.unreadable, 0u);
     EXPECT_EQ(result.files, 31u) << "the files of levels 120 to 150";
-    EXPECT_EQ(byPath.rootPath(), fileNameFromBytes(deep));
-    EXPECT_NE(history::lastScanTime(byPath.rootPath()), 0u);
+    EXPECT_EQ(byPath.rootPath(), base::fileNameFromBytes(deep));
+    EXPECT_TRUE(byPath.sawRoot());
+    const history::ScanHistory history(base::fileNameFromBytes((root_ / "history").native()));
+    history.recordScan(byPath.rootPath());
+    EXPECT_NE(history.lastScanTime(byPath.rootPath()), 0u) << "so long a root is recorded too";
 
     // "." with the working folder down there, which only the process itself can name.
     const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -131,7 +133,7 @@ TEST_F(HostileTreeTest, TheInsideOfAChainPastThePathLimitIsScannedByPathAndFromW
     ::close(deepFolder);
     EXPECT_EQ(within.unreadable, 0u);
     EXPECT_EQ(within.files, 31u);
-    EXPECT_EQ(fromWithin.rootPath(), fileNameFromBytes(deep));
+    EXPECT_EQ(fromWithin.rootPath(), base::fileNameFromBytes(deep));
 }
 
 TEST_F(HostileTreeTest, AFolderThatCanBeReadButNotEnteredInventsNothing) {

@@ -16,7 +16,6 @@ namespace {
 using HostileTreeTest = TempFolder;
 
 TEST_F(HostileTreeTest, AFolderSwappedForALinkDuringTheScanNeverLeadsOutOfTheTree) {
-    history::setDataFolderForTesting(u"");
     // As on POSIX systems: a chain of empty folders below "a" in the tree, the same chain with
     // bait files outside it, and a link to that in the tree trading places with "a".
     const fs::path tree = root_ / "tree";
@@ -66,7 +65,7 @@ TEST_F(HostileTreeTest, AFolderSwappedForALinkDuringTheScanNeverLeadsOutOfTheTre
             if (store.fileCount.get(row) > 0 && store.kind.get(row) != KindSymbolicLink &&
                 !store.hasFlag(row, FlagFolder)) {
                 ++escaped;
-                example = toUtf8(store.pathOf(row, u'\\'));
+                example = base::toUtf8(store.pathOf(row, u'\\'));
                 break;
             }
         }

@@ -77,7 +77,7 @@ TEST_F(ItemIdentityTest, TheDiskAgreesWithTheScanUntilSomethingTakesTheItemsPlac
     // A system that finds names without regard to case keeps only one of the two.
     const bool bothCases = rows.contains(u"Case.txt") && rows.contains(u"case.txt");
     for (const char16_t* name : {u"docs", u"a.txt", u"Case.txt", u"case.txt"}) {
-        SCOPED_TRACE(toUtf8(name));
+        SCOPED_TRACE(base::toUtf8(name));
         if (!rows.contains(name)) {
             continue;
         }

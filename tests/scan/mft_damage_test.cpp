@@ -1,6 +1,6 @@
+#include "base/text.h"
 #include "ntfs_images.h"
 #include "scan/mft_record.h"
-#include "scan/text.h"
 #include "scan/volume_source.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ class MemorySource final : public VolumeSource {
 };
 
 std::vector<std::uint8_t> loadImage(const std::string& image) {
-    std::ifstream file(fs::path(fromUtf8(image)), std::ios::binary);
+    std::ifstream file(fs::path(base::fromUtf8(image)), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

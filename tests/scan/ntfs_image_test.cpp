@@ -1,6 +1,6 @@
+#include "base/text.h"
 #include "ntfs_images.h"
 #include "scan/mft_record.h"
-#include "scan/text.h"
 #include "scan/volume_source.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ void expectSoundStore(const ImageScan& scan) {
 TEST(NtfsImage, BasicImageHoldsWhatWasWritten) {
     IMAGE_OR_SKIP(image, "basic");
     const auto scan = scanImage(image, {});
-    ASSERT_TRUE(scan->outcome.filled) << toUtf8(scan->outcome.refusal);
+    ASSERT_TRUE(scan->outcome.filled) << base::toUtf8(scan->outcome.refusal);
     EXPECT_FALSE(scan->outcome.stopped);
     expectSoundStore(*scan);
     const auto rows = rowsByPath(scan->store);
@@ -108,7 +108,7 @@ TEST(NtfsImage, BasicImageHoldsWhatWasWritten) {
          6, 0},
     };
     for (const Expected& expected : files) {
-        SCOPED_TRACE(toUtf8(expected.path));
+        SCOPED_TRACE(base::toUtf8(expected.path));
         const auto row = rows.find(expected.path);
         ASSERT_NE(row, rows.end());
         EXPECT_FALSE(row->second.folder);
@@ -143,7 +143,7 @@ TEST(NtfsImage, BasicImageHoldsWhatWasWritten) {
     EXPECT_GT(photos.allocated, 100u * 4096);
 
     for (const char16_t* name : kMetadataFiles) {
-        EXPECT_EQ(rows.count(name), 1u) << toUtf8(name);
+        EXPECT_EQ(rows.count(name), 1u) << base::toUtf8(name);
     }
     EXPECT_TRUE(rows.at(u"$Extend").folder);
     EXPECT_GT(rows.at(u"$MFT").size, 0u);
@@ -154,7 +154,7 @@ TEST(NtfsImage, BasicImageHoldsWhatWasWritten) {
 TEST(NtfsImage, FragmentedTableIsReadToItsEnd) {
     IMAGE_OR_SKIP(image, "fragmented");
     const auto scan = scanImage(image, {});
-    ASSERT_TRUE(scan->outcome.filled) << toUtf8(scan->outcome.refusal);
+    ASSERT_TRUE(scan->outcome.filled) << base::toUtf8(scan->outcome.refusal);
     expectSoundStore(*scan);
     const auto rows = rowsByPath(scan->store);
     // The table's first record carries an attribute list and its name lives in an extension.
@@ -164,13 +164,13 @@ TEST(NtfsImage, FragmentedTableIsReadToItsEnd) {
     EXPECT_GE(mft.allocated, mft.size);
     // The files made last lie in the table's last pieces: every one of them must be there.
     const Row many = rows.at(u"many");
-    std::ifstream made(fs::path(fromUtf8(image + ".many")));
+    std::ifstream made(fs::path(base::fromUtf8(image + ".many")));
     std::uint32_t madeFiles = 0;
     ASSERT_TRUE(made >> madeFiles);
     ASSERT_GT(madeFiles, 1000u);
     EXPECT_EQ(many.fileCount, madeFiles);
     for (std::uint32_t i = 1; i <= many.fileCount; ++i) {
-        ASSERT_EQ(rows.count(u"many/m" + fromUtf8(std::to_string(i))), 1u) << i;
+        ASSERT_EQ(rows.count(u"many/m" + base::fromUtf8(std::to_string(i))), 1u) << i;
     }
     EXPECT_EQ(rows.at(u"frag/big.bin").size, 150000u);
     EXPECT_EQ(rows.at(u"frag/folder").fileCount, 150u);
@@ -258,7 +258,7 @@ std::map<std::u16string, Listed> listMounted(const std::string& folder) {
         item.folder = S_ISDIR(info.st_mode);
         item.size = item.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
         item.inode = info.st_ino;
-        listed.emplace(fileNameFromBytes(fs::relative(entry.path(), folder).string()), item);
+        listed.emplace(base::fileNameFromBytes(fs::relative(entry.path(), folder).string()), item);
     }
     return listed;
 }
@@ -282,7 +282,7 @@ void expectSameAsMounted(const std::string& image) {
     ASSERT_GT(listed.size(), 5u);
     std::map<std::uint64_t, int> namesPerInode;
     for (const auto& [path, item] : listed) {
-        SCOPED_TRACE(toUtf8(path));
+        SCOPED_TRACE(base::toUtf8(path));
         const auto row = rows.find(path);
         if (item.folder) {
             ASSERT_NE(row, rows.end());
@@ -302,7 +302,7 @@ void expectSameAsMounted(const std::string& image) {
     }
     for (const auto& [path, row] : rows) {
         if (!listed.contains(path)) {
-            EXPECT_TRUE(path.starts_with(u"$")) << toUtf8(path);
+            EXPECT_TRUE(path.starts_with(u"$")) << base::toUtf8(path);
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "ntfs_images.h"
 
-#include "scan/text.h"
+#include "base/text.h"
 #include "scan/volume_source.h"
 
 #include <cstdlib>
@@ -64,12 +64,12 @@ ImageFolder& imageFolder() {
 
 std::string imagePath(const std::string& recipe, std::string& why) {
     if (const char* folder = std::getenv("ROZOVIZOV_NTFS_IMAGES"); folder && *folder) {
-        const fs::path path = fs::path(fromUtf8(folder)) / (recipe + ".img");
+        const fs::path path = fs::path(base::fromUtf8(folder)) / (recipe + ".img");
         if (!fs::exists(path)) {
             why = "no image " + recipe + ".img in ROZOVIZOV_NTFS_IMAGES";
             return {};
         }
-        return toUtf8(path.u16string());
+        return base::toUtf8(path.u16string());
     }
 #ifdef _WIN32
     why = "ROZOVIZOV_NTFS_IMAGES does not name a folder of images";
@@ -87,7 +87,7 @@ std::unique_ptr<ImageScan> scanImage(const std::string& image, const ImageScanSe
     scan->store.kind.set(0, KindFolder);
     scan->store.publish();
 
-    const std::unique_ptr<VolumeSource> source = openVolumeFile(fromUtf8(image));
+    const std::unique_ptr<VolumeSource> source = openVolumeFile(base::fromUtf8(image));
     if (!source) {
         scan->outcome.refusal = u"the image could not be opened";
         return scan;

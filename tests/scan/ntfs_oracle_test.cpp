@@ -2,8 +2,8 @@
 // Kit is a forensic tool the project did not write; its Python bindings list every name with the
 // facts of its record (tests/scan/tsk_listing.py).
 
+#include "base/text.h"
 #include "ntfs_images.h"
-#include "scan/text.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ std::vector<OracleEntry> listWithSleuthKit(const std::string& image, std::string
         std::getline(fields, path);
         entry.folder = kind == "D";
         entry.first = first == "1";
-        entry.path = fileNameFromBytes(path);
+        entry.path = base::fileNameFromBytes(path);
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -78,7 +78,7 @@ void expectSameAsSleuthKit(const std::string& image) {
         GTEST_SKIP() << why;
     }
     const auto scan = scanImage(image, {});
-    ASSERT_TRUE(scan->outcome.filled) << toUtf8(scan->outcome.refusal);
+    ASSERT_TRUE(scan->outcome.filled) << base::toUtf8(scan->outcome.refusal);
     EXPECT_EQ(scan->counters.duplicateLinks.get(), 0u);
     const NodeStore& store = scan->store;
     const auto rows = rowsByPath(store);
@@ -92,11 +92,12 @@ void expectSameAsSleuthKit(const std::string& image) {
         }
     }
     for (const auto& [record, names] : byRecord) {
-        SCOPED_TRACE(toUtf8(names.front()->path) + " (record " + std::to_string(record) + ")");
+        SCOPED_TRACE(base::toUtf8(names.front()->path) + " (record " + std::to_string(record) +
+                     ")");
         int firsts = 0;
         for (const OracleEntry* name : names) {
             firsts += name->first ? 1 : 0;
-            EXPECT_EQ(rows.contains(name->path), name->first) << toUtf8(name->path);
+            EXPECT_EQ(rows.contains(name->path), name->first) << base::toUtf8(name->path);
         }
         EXPECT_EQ(firsts, 1);
         for (const OracleEntry* name : names) {
@@ -123,7 +124,7 @@ void expectSameAsSleuthKit(const std::string& image) {
         }
     }
     for (const auto& [path, row] : rows) {
-        EXPECT_TRUE(nodePaths.contains(path)) << "not listed by the oracle: " << toUtf8(path);
+        EXPECT_TRUE(nodePaths.contains(path)) << "not listed by the oracle: " << base::toUtf8(path);
     }
 }
 

@@ -17,7 +17,8 @@ TEST(PosixPaths, NormalisingMakesPathsAbsoluteWithoutTrailingSeparators) {
     EXPECT_EQ(normalisePath(u"/"), u"/");
     EXPECT_EQ(normalisePath(u"///"), u"/");
     EXPECT_EQ(normalisePath(u"/no/such/place/../here/"), u"/no/such/here");
-    const std::u16string current = normalisePath(fileNameFromBytes(fs::current_path().string()));
+    const std::u16string current =
+        normalisePath(base::fileNameFromBytes(fs::current_path().string()));
     EXPECT_EQ(normalisePath(u"."), current);
     EXPECT_EQ(longPathOf(u"/srv/data"), u"/srv/data");
 }
@@ -139,8 +140,8 @@ TEST_F(PosixScanTest, NamesThatAreNotUtf8KeepTheirBytes) {
     scanner.scan(rootText());
     const NodeStore& store = scanner.store();
     ASSERT_EQ(store.publishedCount(), 2u);
-    EXPECT_EQ(fileNameToBytes(store.nameOf(1)), odd);
-    EXPECT_TRUE(fs::exists(fs::path(fileNameToBytes(store.pathOf(1, u'/')))));
+    EXPECT_EQ(base::fileNameToBytes(store.nameOf(1)), odd);
+    EXPECT_TRUE(fs::exists(fs::path(base::fileNameToBytes(store.pathOf(1, u'/')))));
     EXPECT_EQ(store.kind.get(1), classify(u"x.txt"));
 }
 

@@ -19,7 +19,7 @@ TEST(WindowsPaths, NormalisingKeepsRootsAndDropsTrailingSeparators) {
         {u"\\\\server\\share\\", u"\\\\server\\share"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(toUtf8(c.path));
+        SCOPED_TRACE(base::toUtf8(c.path));
         EXPECT_EQ(normalisePath(c.path), c.expected);
     }
 }

@@ -41,6 +41,12 @@ class RecordingNotifier : public ScanNotifier {
 
 class ScanControllerTest : public TempFolder {
   protected:
+    // Completed scans record themselves: in a history of the test's own, beside the trees.
+    void SetUp() override {
+        TempFolder::SetUp();
+        history_ = history::ScanHistory(rootText() + u"/history");
+    }
+
     void makeTree(const std::string& top, int folders, int files) {
         for (int f = 0; f < folders; ++f) {
             for (int i = 0; i < files; ++i) {
@@ -51,8 +57,10 @@ class ScanControllerTest : public TempFolder {
         }
     }
     std::u16string pathOf(const std::string& relative) const {
-        return normalisePath(rootText() + u"/" + fromUtf8(relative));
+        return normalisePath(rootText() + u"/" + base::fromUtf8(relative));
     }
+
+    history::ScanHistory history_;
 };
 
 TEST(ScanOptionsAt, CutoffsComeFromOneReadingOfTheClock) {
@@ -86,6 +94,7 @@ TEST_F(ScanControllerTest, AScanEndsOnceWithItsResultsAndDuration) {
     makeTree("t", 30, 4);
     RecordingNotifier notifier;
     ScanController controller([] { return std::uint32_t{1'641'600}; });
+    controller.setHistory(history_);
     controller.setNotifier(&notifier);
     controller.startScan(rootText() + u"/t/");
     EXPECT_EQ(controller.rootPath(), pathOf("t"));
@@ -104,7 +113,7 @@ TEST_F(ScanControllerTest, AScanEndsOnceWithItsResultsAndDuration) {
     }
     EXPECT_FALSE(controller.wholeVolume());
     EXPECT_FALSE(controller.volume().volumeRoot.empty());
-    EXPECT_NE(history::lastScanTime(controller.rootPath()), 0u);
+    EXPECT_NE(history_.lastScanTime(controller.rootPath()), 0u);
 
     // The next scan of the same root knows when the previous one was.
     controller.startScan(rootText() + u"/t");
@@ -113,11 +122,30 @@ TEST_F(ScanControllerTest, AScanEndsOnceWithItsResultsAndDuration) {
     EXPECT_TRUE(controller.scanner()->options().hasPreviousScan);
 }
 
+TEST_F(ScanControllerTest, OnlyAScanThatReadItsRootIsRecorded) {
+    writeFile("plain.txt", 300);
+    RecordingNotifier notifier;
+    ScanController controller;
+    controller.setHistory(history_);
+    controller.setNotifier(&notifier);
+    int ends = 0;
+    for (const char* root : {"missing", "plain.txt"}) {
+        SCOPED_TRACE(root);
+        controller.startScan(rootText() + u"/" + base::fromUtf8(root));
+        ASSERT_TRUE(notifier.waitForEnds(++ends));
+        controller.joinWorker();
+        EXPECT_FALSE(controller.stopped());
+        EXPECT_FALSE(controller.rootProblem().empty());
+        EXPECT_EQ(history_.lastScanTime(pathOf(root)), 0u) << "no previous scan to measure from";
+    }
+}
+
 TEST_F(ScanControllerTest, StartingAScanWhileOneRunsReplacesIt) {
     makeTree("big", 1500, 2);
     makeTree("small", 3, 3);
     RecordingNotifier notifier;
     ScanController controller;
+    controller.setHistory(history_);
     controller.setNotifier(&notifier);
     controller.startScan(rootText() + u"/big");
     controller.startScan(rootText() + u"/small");
@@ -129,13 +157,14 @@ TEST_F(ScanControllerTest, StartingAScanWhileOneRunsReplacesIt) {
     controller.joinWorker();
     EXPECT_EQ(controller.lastResult().files, 9u) << "the last completion is the new scan's";
     EXPECT_EQ(controller.scanner()->rootPath(), pathOf("small"));
-    EXPECT_EQ(history::lastScanTime(pathOf("big")), 0u) << "the stopped scan was not recorded";
+    EXPECT_EQ(history_.lastScanTime(pathOf("big")), 0u) << "the stopped scan was not recorded";
 }
 
 TEST_F(ScanControllerTest, StoppingKeepsThePartialResultsAndEndsOnce) {
     makeTree("big", 2000, 2);
     RecordingNotifier notifier;
     ScanController controller;
+    controller.setHistory(history_);
     controller.setNotifier(&notifier);
     controller.startScan(rootText() + u"/big");
     double previous = 0;
@@ -164,11 +193,12 @@ TEST_F(ScanControllerTest, ARefreshCountsOldRowsLeavesTheHistoryAndEndsOnce) {
     makeTree("t", 26, 3);
     RecordingNotifier notifier;
     ScanController controller;
+    controller.setHistory(history_);
     controller.setNotifier(&notifier);
     controller.startScan(rootText() + u"/t");
     ASSERT_TRUE(notifier.waitForEnds(1));
     controller.joinWorker();
-    const std::uint32_t recorded = history::lastScanTime(controller.rootPath());
+    const std::uint32_t recorded = history_.lastScanTime(controller.rootPath());
     ASSERT_NE(recorded, 0u);
     const std::vector<std::string> before = describe(*controller.scanner());
 
@@ -190,7 +220,7 @@ TEST_F(ScanControllerTest, ARefreshCountsOldRowsLeavesTheHistoryAndEndsOnce) {
     EXPECT_EQ(controller.scanner()->removedRows(), live - 1);
     EXPECT_EQ(store.publishedCount(), rowsBefore + live - 1);
     EXPECT_EQ(describe(*controller.scanner()), before);
-    EXPECT_EQ(history::lastScanTime(controller.rootPath()), recorded);
+    EXPECT_EQ(history_.lastScanTime(controller.rootPath()), recorded);
 
     controller.refreshFolder(static_cast<NodeId>(store.publishedCount()));
     NodeId file = 1;
@@ -227,6 +257,7 @@ TEST_F(ScanControllerTest, TheAdjusterChoosesMethodAndThreadsAfterTheCutoffs) {
     // The notifier outlives the controller, whose destructor still tells it the ticks stop.
     RecordingNotifier notifier;
     ScanController controller([] { return now; });
+    controller.setHistory(history_);
     controller.setNotifier(&notifier);
     std::uint32_t monthCutoffSeen = 0;
     controller.setOptionsAdjuster([&](ScanOptions& options) {
@@ -253,6 +284,7 @@ TEST_F(ScanControllerTest, WithoutAnAdjusterTheDefaultsStay) {
     writeFile("one.bin", 1);
     RecordingNotifier notifier;
     ScanController controller([] { return std::uint32_t{1'700'000'000}; });
+    controller.setHistory(history_);
     controller.setNotifier(&notifier);
     controller.startScan(rootText());
     ASSERT_TRUE(notifier.waitForEnds(1));

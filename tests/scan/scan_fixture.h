@@ -3,9 +3,8 @@
 // A unique temporary folder per test, removed afterwards, and helpers to read a scan back as
 // sorted lines that two scans can be compared by.
 
-#include "history/scan_history.h"
+#include "base/text.h"
 #include "scan/scanner.h"
-#include "scan/text.h"
 #include "scan/volumes.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +29,11 @@ class TempFolder : public ::testing::Test {
         root_ = fs::temp_directory_path() /
                 ("rozovizov-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
         fs::create_directories(root_);
-        // Scans record themselves in the history: keep that out of the user's own.
-        fs::create_directories(root_.string() + "-history");
-        history::setDataFolderForTesting(std::u16string(
-            reinterpret_cast<const char16_t*>((root_.u16string() + u"-history").c_str())));
     }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(root_, ignored);
-        fs::remove_all(root_.string() + "-history", ignored);
-        history::setDataFolderForTesting(std::nullopt);
     }
 
     // Writes `bytes` bytes to `relative` below the root, creating its folders.
@@ -83,7 +76,7 @@ inline std::vector<std::string> describe(const Scanner& scanner) {
             if (store.hasFlag(row, FlagRemoved)) {
                 continue;
             }
-            const std::string path = prefix + "/" + toUtf8(store.nameOf(row));
+            const std::string path = prefix + "/" + base::toUtf8(store.nameOf(row));
             lines.push_back(path + "|" + std::to_string(store.kind.get(row)) + "|" +
                             std::to_string(store.flags.get(row)) + "|" +
                             std::to_string(store.size.get(row)) + "|" +

@@ -71,9 +71,9 @@ TEST_F(ScannerTest, AScanMatchesWhatTheFileSystemReports) {
     for (NodeId row = 1; row < store.publishedCount(); ++row) {
         const std::u16string path = store.pathOf(row, pathSeparator());
         const fs::path onDisk(std::u16string_view(path).data());
-        ASSERT_TRUE(fs::exists(fs::symlink_status(onDisk))) << toUtf8(path);
+        ASSERT_TRUE(fs::exists(fs::symlink_status(onDisk))) << base::toUtf8(path);
         if (!store.hasFlag(row, FlagFolder)) {
-            EXPECT_EQ(store.size.get(row), fs::file_size(onDisk)) << toUtf8(path);
+            EXPECT_EQ(store.size.get(row), fs::file_size(onDisk)) << base::toUtf8(path);
             EXPECT_EQ(store.kind.get(row), classify(store.nameOf(row)));
             EXPECT_NE(store.created.get(row), 0u) << "this file system reports creation times";
             ++seen;
@@ -153,16 +153,7 @@ TEST_F(ScannerTest, ARootThatDoesNotExistGivesAnEmptyStore) {
     EXPECT_EQ(result.method, 1u);
     EXPECT_EQ(result.files, 0u);
     EXPECT_EQ(scanner.store().rowCount(), 0u);
-    EXPECT_EQ(history::lastScanTime(normalisePath(rootText() + u"/missing")), 0u);
-}
-
-TEST_F(ScannerTest, ACompletedScanIsRecordedInTheHistory) {
-    writeFile("a.txt", 1);
-    const std::u16string root = normalisePath(rootText());
-    EXPECT_EQ(history::lastScanTime(root), 0u);
-    Scanner scanner(optionsWithThreads(1));
-    ASSERT_FALSE(scanner.scan(rootText()).stopped);
-    EXPECT_NE(history::lastScanTime(root), 0u);
+    EXPECT_FALSE(scanner.sawRoot());
 }
 
 TEST_F(ScannerTest, AStopKeepsEveryCommittedBatch) {
@@ -187,14 +178,11 @@ TEST_F(ScannerTest, AStopKeepsEveryCommittedBatch) {
             }
             scanner.requestStop();
         });
-        const std::uint32_t recorded = history::lastScanTime(normalisePath(rootText()));
         const ScanResult result = scanner.scan(rootText());
         stopper.join();
         if (!result.stopped || result.files == kFiles) {
             continue;
         }
-        EXPECT_EQ(history::lastScanTime(scanner.rootPath()), recorded)
-            << "a stopped scan is not recorded";
         expectConsistentTotals(scanner.store());
         EXPECT_EQ(scanner.store().fileCount.get(0), result.files);
         return;
@@ -243,7 +231,6 @@ TEST_F(ScannerTest, AStopEndsTheListingOfALargeFolderWithoutWaitingForItsEnd) {
         EXPECT_EQ(result.files, listed) << "what was listed before the stop is kept";
         EXPECT_EQ(store.fileCount.get(0), listed);
         expectConsistentTotals(store);
-        EXPECT_EQ(history::lastScanTime(scanner.rootPath()), 0u);
         return;
     }
     FAIL() << "no stop ended the folder's listing part-way";
@@ -260,8 +247,7 @@ TEST_F(ScannerTest, AFileGivenAsTheRootIsNotAFolderAndNotRecorded) {
     ASSERT_EQ(store.publishedCount(), 1u);
     EXPECT_TRUE(store.hasFlag(0, FlagUnopened)) << "the file could not be listed as a folder";
     EXPECT_EQ(store.size.get(0), 0u);
-    EXPECT_EQ(history::lastScanTime(scanner.rootPath()), 0u)
-        << "a scan that could not read its root is not a previous scan";
+    EXPECT_FALSE(scanner.sawRoot()) << "a scan that could not read its root is no previous scan";
 }
 
 TEST_F(ScannerTest, AChainPastThePathLimitIsScannedWhole) {
@@ -293,7 +279,6 @@ TEST_F(ScannerTest, AStopAskedForBeforeTheWalkBeginsStillStopsIt) {
     const ScanResult result = scanner.scan(rootText());
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(scanner.store().publishedCount(), 1u) << "only the root row";
-    EXPECT_EQ(history::lastScanTime(scanner.rootPath()), 0u);
 }
 
 TEST_F(ScannerTest, RefreshingAFolderGivesTheTotalsOfAFreshScan) {

@@ -10,9 +10,9 @@
 #include "scan_fixture.h"
 #include "scan_restrictions.h"
 
-#include "app/status_text.h"
 #include "scan/measures.h"
 #include "scan/scan_controller.h"
+#include "scan/status_text.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -130,7 +130,7 @@ std::map<std::string, NodeId> livePaths(const Scanner& scanner) {
             if (store.hasFlag(row, FlagRemoved)) {
                 continue;
             }
-            const std::string child = join(path, toUtf8(store.nameOf(row)));
+            const std::string child = join(path, base::toUtf8(store.nameOf(row)));
             paths.emplace(child, row);
             if (store.hasFlag(row, FlagFolder)) {
                 stack.emplace_back(row, child);
@@ -166,9 +166,9 @@ std::ostream& operator<<(std::ostream& out, const Values& v) {
 }
 
 std::u16string statusLine(const ScanController& controller, Measure measure) {
-    app::StatusFacts facts = app::statusFactsOf(controller, measure);
+    scan::StatusFacts facts = scan::statusFactsOf(controller, measure);
     facts.elapsedSeconds = 0;
-    return app::statusText(facts);
+    return scan::statusText(facts);
 }
 
 class TotalsProperty : public TempFolder {
@@ -539,12 +539,12 @@ class TotalsProperty : public TempFolder {
         for (const auto& [path, row] : rows) {
             folderRows += store.hasFlag(row, FlagFolder);
         }
-        const app::StatusFacts facts = app::statusFactsOf(kept.controller(), 0);
+        const scan::StatusFacts facts = scan::statusFactsOf(kept.controller(), 0);
         ASSERT_EQ(facts.folders, folderRows);
         ASSERT_EQ(facts.files, static_cast<std::int64_t>(store.fileCount.get(0)));
         for (Measure measure = 0; measure < 4; ++measure) {
-            ASSERT_EQ(toUtf8(statusLine(kept.controller(), measure)),
-                      toUtf8(statusLine(fresh.controller(), measure)));
+            ASSERT_EQ(base::toUtf8(statusLine(kept.controller(), measure)),
+                      base::toUtf8(statusLine(fresh.controller(), measure)));
         }
     }
 
@@ -703,7 +703,7 @@ TEST_F(MeasuredCases, AHardLinkKeepsTheCountsThroughRefreshesDeletesAndUndo) {
     Session session{Cutoffs{}};
     session.scan(rootText());
     const NodeStore& store = session.scanner().store();
-    const auto folders = [&] { return app::statusFactsOf(session.controller(), 0).folders; };
+    const auto folders = [&] { return scan::statusFactsOf(session.controller(), 0).folders; };
     const std::map<std::string, NodeId> rows = livePaths(session.scanner());
     const std::uint64_t allocated = store.allocated.get(0);
     ASSERT_EQ(folders(), 4);

@@ -17,10 +17,11 @@ using testing::TreeBuilder;
 
 class Collector : public BuildNotifier {
   public:
-    void buildFinished(std::uint32_t generation, std::unique_ptr<BuildResult> result) override {
+    bool buildFinished(std::uint32_t generation, std::unique_ptr<BuildResult> result) override {
         std::lock_guard lock(mutex_);
         results_[generation] = std::move(result);
         arrived_.notify_all();
+        return true;
     }
 
     std::map<std::uint32_t, std::unique_ptr<BuildResult>> waitFor(std::size_t count) {
@@ -91,15 +92,17 @@ TEST(TreemapBuild, AJobWithoutStoreGivesAnEmptyPicture) {
     EXPECT_TRUE(results.at(9)->image->pixels.empty());
 }
 
-// With a window named, the notifier is not used; a window that cannot take the result (there is
-// no such window, or no windows at all) leaves it to the build, which frees it: the leak checker
-// of the sanitizer build would report it otherwise.
-TEST(TreemapBuild, AResultNoWindowTakesIsFreed) {
-    auto collector = std::make_shared<Collector>();
-    TreemapJob job = jobFor(sampleStore(), 4, 64, 48, collector);
-    job.window = 0x7FFF0010;
+// A receiver that cannot take the result (its window is gone) leaves it to the build, which frees
+// it, as the leak checker of the sanitizer build would report otherwise, and counts it lost.
+TEST(TreemapBuild, AResultNobodyTakesIsFreedAndCountedLost) {
+    class Refuser : public BuildNotifier {
+      public:
+        bool buildFinished(std::uint32_t, std::unique_ptr<BuildResult>) override { return false; }
+    };
+    TreemapJob job = jobFor(sampleStore(), 4, 64, 48, std::make_shared<Refuser>());
+    job.lost = std::make_shared<LostBuilds>();
     runTreemapBuild(job);
-    EXPECT_EQ(collector->received(), 0u);
+    EXPECT_TRUE(job.lost->has(4));
 }
 
 }  // namespace

@@ -19,13 +19,26 @@ using testing::folder;
 using testing::TreeBuilder;
 
 // Stands in for the view's message queue: finished builds wait here until the test hands them to
-// the model, as the window does when their message arrives.
+// the model, as the window does when their message arrives. A closed inbox refuses them, as the
+// queue of a window that is gone does.
 class Inbox : public BuildNotifier {
   public:
-    void buildFinished(std::uint32_t generation, std::unique_ptr<BuildResult> result) override {
+    bool buildFinished(std::uint32_t generation, std::unique_ptr<BuildResult> result) override {
         std::lock_guard lock(mutex_);
+        if (closed_) {
+            return false;
+        }
         queue_.emplace_back(generation, std::move(result));
         arrived_.notify_all();
+        return true;
+    }
+    void close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    bool closed() {
+        std::lock_guard lock(mutex_);
+        return closed_;
     }
 
     std::pair<std::uint32_t, std::unique_ptr<BuildResult>> next() {
@@ -45,6 +58,7 @@ class Inbox : public BuildNotifier {
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<std::pair<std::uint32_t, std::unique_ptr<BuildResult>>> queue_;
+    bool closed_ = false;
 };
 
 class TreemapViewModelTest : public ::testing::Test {
@@ -55,7 +69,7 @@ class TreemapViewModelTest : public ::testing::Test {
     }
     // No build may outlive the test.
     void TearDown() override {
-        while (model_.schedule().building() && inbox_) {
+        while (model_.schedule().building() && !inbox_->closed()) {
             deliver();
         }
     }
@@ -204,9 +218,8 @@ TEST_F(TreemapViewModelTest, NothingIsBuiltWithoutSomethingToShow) {
 }
 
 TEST_F(TreemapViewModelTest, ABuildThatCannotBeDeliveredDoesNotStopLaterBuilds) {
-    // No window has this handle, so posting the result fails.
-    model_.deliverTo(std::uintptr_t{0x7A5F0});
-    inbox_.reset();
+    // Its receiver is gone, so the result cannot be delivered.
+    inbox_->close();
     model_.setStore(filesOnly(10));
     model_.resize({200, 100});
     ASSERT_TRUE(model_.schedule().building());

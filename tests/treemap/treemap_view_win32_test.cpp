@@ -42,16 +42,13 @@ LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 class TreemapViewWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        WNDCLASSEXW view{};
-        view.cbSize = sizeof(view);
-        view.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-        view.lpfnWndProc = &TreemapView::windowProcedure;
-        view.hInstance = GetModuleHandleW(nullptr);
-        view.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        view.lpszClassName = kTreemapViewClass;
-        RegisterClassExW(&view);
-        WNDCLASSEXW host = view;
+        // The view registers its own class when it makes its first window.
+        WNDCLASSEXW host{};
+        host.cbSize = sizeof(host);
+        host.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
         host.lpfnWndProc = &hostProcedure;
+        host.hInstance = GetModuleHandleW(nullptr);
+        host.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         host.lpszClassName = L"RozovizovTreemapHost";
         RegisterClassExW(&host);
     }

@@ -1,12 +1,15 @@
-#include "treemap/build_delivery.h"
 #include "treemap/present_image_win32.h"
 #include "treemap/treemap_build.h"
+#include "treemap/window_build_notifier_win32.h"
 
 #include "test_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <memory>
+#include <vector>
 
 namespace treemap {
 namespace {
@@ -31,7 +34,7 @@ class MessageWindow {
     HWND window_;
 };
 
-TEST(TreemapBuildWin32, AFinishedBuildIsPostedToTheViewWindow) {
+TEST(TreemapBuildWin32, AFinishedBuildReachesTheViewWindow) {
     MessageWindow window;
     ASSERT_NE(window.handle(), nullptr);
     testing::TreeBuilder tree;
@@ -42,7 +45,8 @@ TEST(TreemapBuildWin32, AFinishedBuildIsPostedToTheViewWindow) {
     job.height = 40;
     job.colours = KindColours();
     job.generation = 77;
-    job.window = reinterpret_cast<std::uintptr_t>(window.handle());
+    auto notifier = std::make_shared<WindowBuildNotifier>(window.handle());
+    job.notifier = notifier;
     startTreemapBuild(std::move(job));
 
     MSG message{};
@@ -52,10 +56,36 @@ TEST(TreemapBuildWin32, AFinishedBuildIsPostedToTheViewWindow) {
     }
     ASSERT_EQ(message.message, kBuildResultMessage);
     EXPECT_EQ(message.wParam, 77u);
-    std::unique_ptr<BuildResult> result(reinterpret_cast<BuildResult*>(message.lParam));
+    std::vector<WindowBuildNotifier::Delivery> results = notifier->takeResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].first, 77u);
+    const std::unique_ptr<BuildResult>& result = results[0].second;
     ASSERT_NE(result->image, nullptr);
     EXPECT_EQ(result->image->width, 50);
     EXPECT_EQ(result->image->items.size(), 3u);
+    EXPECT_TRUE(notifier->takeResults().empty()) << "each result is taken once";
+}
+
+TEST(TreemapBuildWin32, ABuildWhoseWindowIsGoneIsCountedLostAndKeptByNobody) {
+    HWND gone = nullptr;
+    {
+        MessageWindow window;
+        gone = window.handle();
+    }
+    testing::TreeBuilder tree;
+    tree.addChildren(0, {testing::file(10, 5)});
+    TreemapJob job;
+    job.store = tree.finish();
+    job.width = 20;
+    job.height = 20;
+    job.colours = KindColours();
+    job.generation = 5;
+    auto notifier = std::make_shared<WindowBuildNotifier>(gone);
+    job.notifier = notifier;
+    job.lost = std::make_shared<LostBuilds>();
+    runTreemapBuild(job);
+    EXPECT_TRUE(job.lost->has(5));
+    EXPECT_TRUE(notifier->takeResults().empty());
 }
 
 // A bitmap the test can read back after presentImage drew into it.

@@ -1,5 +1,5 @@
 #include "update/update_check.h"
-#include "update/product_site.h"
+#include "base/product.h"
 #include "update/update_answer.h"
 #include "update/update_notice.h"
 #include "update/update_request.h"
@@ -30,7 +30,7 @@ TEST(UpdateRequest, TheOverrideReplacesTheServiceOnlyWhenItIsAWebAddress) {
         int port;
         std::u16string path;
     };
-    const std::u16string host = kProductHost;
+    const std::u16string host = base::kProductHost;
     const std::u16string path = kServicePath;
     const Case cases[] = {
         {u"", true, host, 443, path},
@@ -167,7 +167,7 @@ TEST(UpdateAnswer, OnlyWebAddressesAreOpened) {
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.address));
         EXPECT_EQ(narrow(openableAddress(c.address, c.httpAllowed)),
-                  narrow(c.kept ? c.address : std::u16string(kProductAddress)));
+                  narrow(c.kept ? c.address : std::u16string(base::kProductAddress)));
     }
 }
 
@@ -182,7 +182,7 @@ TEST(UpdateAnswer, AResultOnlyWhenTheAnswerNamesANewerVersion) {
         const char* address = "";
         const char* date = "";
     };
-    const std::string site = narrow(kProductAddress);
+    const std::string site = narrow(base::kProductAddress);
     const Case cases[] = {
         {"newer by comparison",
          R"({"latest":{"version":"1.1.10"},"downloads":"https://example.org/get",)"
@@ -285,7 +285,7 @@ TEST(UpdateTexts, AgesRoundToDaysMonthsOrYears) {
 
 TEST(UpdateTexts, TheMessageNamesTheVersionAndTheAgeWhenKnown) {
     const std::time_t now = laterBy(2024, 3, 10, 548);
-    UpdateResult result{u"1.4.0", kProductAddress, u"2024-03-10"};
+    UpdateResult result{u"1.4.0", base::kProductAddress, u"2024-03-10"};
     EXPECT_EQ(narrow(updateMessage(result, now)),
               "Version 1.4.0 is available. Yours is 2 years old.");
     result.versionDate = u"";

@@ -1,7 +1,7 @@
 #include "update/version_service_win32.h"
 
+#include "base/product.h"
 #include "loopback_server_win32.h"
-#include "update/product_site.h"
 #include "update/update_request.h"
 
 #include <gtest/gtest.h>
@@ -156,12 +156,12 @@ TEST(VersionService, TheEnvironmentNamesTheService) {
     SetEnvironmentVariableW(L"ROZOVIZOV_UPDATE_URL", nullptr);
     const ServiceAddress unset = serviceAddressFromEnvironment();
     EXPECT_TRUE(unset.secure);
-    EXPECT_EQ(unset.host, kProductHost);
+    EXPECT_EQ(unset.host, base::kProductHost);
     EXPECT_EQ(unset.port, 443);
     EXPECT_EQ(unset.path, kServicePath);
     {
         const ServiceOverride notAnAddress(u"127.0.0.1:8080/check");
-        EXPECT_EQ(serviceAddressFromEnvironment().host, kProductHost);
+        EXPECT_EQ(serviceAddressFromEnvironment().host, base::kProductHost);
     }
     // An address longer than any fixed buffer is read whole.
     const std::u16string path = u"/" + std::u16string(700, u'p');

@@ -1,8 +1,8 @@
-#include "scan/text.h"
+#include "base/text.h"
 
 #include <cstdint>
 
-namespace scan {
+namespace base {
 
 namespace {
 
@@ -187,4 +187,4 @@ std::string fileNameToBytes(std::u16string_view name) {
     return out;
 }
 
-}  // namespace scan
+}  // namespace base

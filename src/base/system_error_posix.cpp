@@ -1,12 +1,12 @@
-#include "scan/system_error.h"
+#include "base/system_error.h"
 
-#include "scan/text.h"
+#include "base/text.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-namespace scan {
+namespace base {
 
 std::u16string reasonOfSystemError(unsigned long error) {
     switch (error) {
@@ -33,4 +33,4 @@ std::u16string reasonOfSystemError(unsigned long error) {
     }
 }
 
-}  // namespace scan
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-namespace history {
+namespace base {
 
 enum class Attempt { Done, Again, Failed };
 
@@ -31,4 +31,4 @@ bool retryFor(std::chrono::milliseconds limit, AttemptFunction attempt) {
     }
 }
 
-}  // namespace history
+}  // namespace base

@@ -1,8 +1,8 @@
-#include "app/status_text.h"
+#include "scan/status_text.h"
 
-#include "ui/formats.h"
+#include "base/formats.h"
 
-namespace app {
+namespace scan {
 
 StatusFacts statusFactsOf(const scan::ScanController& controller, scan::Measure measure) {
     StatusFacts facts;
@@ -50,7 +50,7 @@ std::u16string unreadableText(std::int64_t folders) {
     if (folders <= 0) {
         return {};
     }
-    return u" \u00B7 " + ui::countOf(folders, u"folder", u"folders") + u" could not be read";
+    return u" \u00B7 " + base::countOf(folders, u"folder", u"folders") + u" could not be read";
 }
 
 std::u16string treemapNotice(const StatusFacts& facts) {
@@ -79,10 +79,10 @@ std::u16string statusText(const StatusFacts& facts) {
     if (!facts.hasRows) {
         return facts.running ? u"Starting scan\u2026" : u"";
     }
-    const std::u16string counts = ui::countOf(facts.files, u"file", u"files") + u" \u00B7 " +
-                                  ui::countOf(facts.folders, u"folder", u"folders") + u" \u00B7 " +
-                                  ui::sizeText(facts.allocated);
-    const std::u16string elapsed = ui::secondsText(facts.elapsedSeconds);
+    const std::u16string counts = base::countOf(facts.files, u"file", u"files") + u" \u00B7 " +
+                                  base::countOf(facts.folders, u"folder", u"folders") +
+                                  u" \u00B7 " + base::sizeText(facts.allocated);
+    const std::u16string elapsed = base::secondsText(facts.elapsedSeconds);
     if (facts.running) {
         return u"Scanning\u2026 " + counts + u" \u00B7 " + elapsed;
     }
@@ -90,7 +90,7 @@ std::u16string statusText(const StatusFacts& facts) {
     text += counts + u" \u00B7 " + elapsed + unreadableText(facts.unreadable);
     if (facts.measure != scan::MeasureCurrentSize) {
         text += u"  \u2014  " + scan::measureName(facts.measure) + u": " +
-                ui::sizeText(facts.measureTotal);
+                base::sizeText(facts.measureTotal);
     }
     if (facts.method == 2) {
         text += u"  \u00B7  read from the file table";
@@ -98,4 +98,4 @@ std::u16string statusText(const StatusFacts& facts) {
     return text;
 }
 
-}  // namespace app
+}  // namespace scan

@@ -1,10 +1,10 @@
-#include "app/status_text.h"
+#include "scan/status_text.h"
 
-#include "scan/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
-namespace app {
+namespace scan {
 namespace {
 
 StatusFacts finished(bool stopped, scan::Measure measure, std::uint32_t method) {
@@ -74,7 +74,7 @@ TEST(StatusText, EveryStateReadsAsTheStatusLineShowsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(scan::toUtf8(statusText(c.facts)), c.expected);
+        EXPECT_EQ(base::toUtf8(statusText(c.facts)), c.expected);
     }
 }
 
@@ -108,9 +108,9 @@ TEST(StatusText, TheTreemapSaysWhyItHasNoPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(scan::toUtf8(treemapNotice(c.facts)), c.expected);
+        EXPECT_EQ(base::toUtf8(treemapNotice(c.facts)), c.expected);
     }
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace scan

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace scan {
+namespace base {
 
 // Strict conversions for texts: an empty input gives an empty result. Ill-formed input (a lone
 // surrogate, an invalid UTF-8 sequence) becomes U+FFFD, as the platform's own conversion does.
@@ -22,4 +22,4 @@ std::u16string fileNameFromBytes(std::string_view bytes);
 void appendFileNameFromBytes(std::u16string& out, std::string_view bytes);
 std::string fileNameToBytes(std::u16string_view name);
 
-}  // namespace scan
+}  // namespace base

@@ -1,12 +1,12 @@
-#include "scan/system_error.h"
+#include "base/system_error.h"
 
-#include "scan/text.h"
+#include "base/text.h"
 
 #include <windows.h>
 
 #include <string>
 
-namespace scan {
+namespace base {
 
 std::u16string reasonOfSystemError(unsigned long error) {
     switch (error) {
@@ -35,4 +35,4 @@ std::u16string reasonOfSystemError(unsigned long error) {
     }
 }
 
-}  // namespace scan
+}  // namespace base

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-namespace scan {
+namespace base {
 
 class UniqueFd {
   public:
@@ -34,4 +34,4 @@ class UniqueFd {
     int fd_;
 };
 
-}  // namespace scan
+}  // namespace base

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace scan {
+namespace base {
 
 class UniqueHandle {
   public:
@@ -38,4 +38,4 @@ class UniqueHandle {
     HANDLE handle_;
 };
 
-}  // namespace scan
+}  // namespace base

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace scan {
 
 // The numbers the status line is made of, read at one moment (each may be slightly stale while
 // a scan runs).
@@ -55,4 +55,4 @@ std::u16string treemapNotice(const StatusFacts& facts);
 // " · 1 folder could not be read", " · 3 folders could not be read"; empty for none.
 std::u16string unreadableText(std::int64_t folders);
 
-}  // namespace app
+}  // namespace scan

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace base {
 
 // Base 1000, "B" to "PB", one decimal above bytes: 1000 gives "1.0 kB", 999950 "1000.0 kB".
 std::u16string sizeText(std::int64_t bytes);
@@ -19,4 +19,4 @@ std::u16string countOf(std::int64_t count, std::u16string_view singular,
 // One decimal and "s": 12 gives "12.0s".
 std::u16string secondsText(double seconds);
 
-}  // namespace ui
+}  // namespace base

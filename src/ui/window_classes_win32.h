@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace app {
+namespace ui {
 
 // Registers `name` with `procedure` the first time it is asked for, with CS_HREDRAW |
 // CS_VREDRAW | CS_DBLCLKS, the module's instance, `cursor` or else the arrow, and no background
@@ -13,4 +13,4 @@ namespace app {
 // registration failed.
 void registerWindowClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor);
 
-}  // namespace app
+}  // namespace ui

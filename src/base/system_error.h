@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace scan {
+namespace base {
 
 // "it does not exist", "it is not a folder", "access is denied", "the disk is full", … and, for
 // a code without a phrase of its own, the platform's wording or "error N".
 std::u16string reasonOfSystemError(unsigned long error);
 
-}  // namespace scan
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "ui/formats.h"
+#include "base/formats.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace ui {
+namespace base {
 namespace {
 
 std::string narrow(const std::u16string& text) {
@@ -91,4 +91,4 @@ TEST(Formats, TextsDoNotFollowTheLocale) {
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace base

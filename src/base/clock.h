@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace scan {
+namespace base {
 
 std::int64_t performanceTicks();
 // Seconds per tick, read from the platform once per process.
@@ -18,4 +18,4 @@ std::uint64_t tickCountMilliseconds();
 // The current time in whole seconds since 1970-01-01 UTC.
 std::uint32_t currentUnixTime();
 
-}  // namespace scan
+}  // namespace base

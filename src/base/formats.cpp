@@ -1,9 +1,9 @@
-#include "ui/formats.h"
+#include "base/formats.h"
 
 #include <array>
 #include <cstdio>
 
-namespace ui {
+namespace base {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::u16string countOf(std::int64_t count, std::u16string_view singular,
     return countText(count) + u" " + std::u16string(count == 1 ? singular : plural);
 }
 
-}  // namespace ui
+}  // namespace base

@@ -1,10 +1,10 @@
-#include "app/window_classes.h"
+#include "ui/window_classes_win32.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_set>
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -39,4 +39,4 @@ void registerWindowClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor)
     RegisterClassExW(&windowClass);
 }
 
-}  // namespace app
+}  // namespace ui

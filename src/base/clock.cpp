@@ -1,9 +1,9 @@
-#include "scan/clock.h"
+#include "base/clock.h"
 
 #include <chrono>
 #include <ctime>
 
-namespace scan {
+namespace base {
 
 // steady_clock is the platform's high-resolution monotonic counter (the performance counter on
 // Windows), so ticks are its nanoseconds-or-finer periods.
@@ -29,4 +29,4 @@ std::uint32_t currentUnixTime() {
     return seconds <= 0 ? 0 : static_cast<std::uint32_t>(seconds);
 }
 
-}  // namespace scan
+}  // namespace base
