@@ -8,6 +8,7 @@
 
 #include "synthetic_store.h"
 
+#include "scan/scan_work.h"
 #include "scan/scanner.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +30,9 @@ std::unique_ptr<scan::Scanner> scannerOf(const bench::SyntheticStore& source) {
     const scan::NodeStore& from = source.store;
     const std::uint64_t rows = from.rowCount();
     store.appendRows(rows);
-    scan::KindTotals& kinds = scanner->mutableKindTotals();
+    // The bench plays the walk: it fills what a scan would have.
+    scan::ScanWork work(*scanner);
+    scan::KindTotals& kinds = work.kindTotals();
     for (std::uint64_t row = 0; row < rows; ++row) {
         const auto id = static_cast<scan::NodeId>(row);
         store.parent.set(id, from.parent.get(id));
@@ -42,8 +45,8 @@ std::unique_ptr<scan::Scanner> scannerOf(const bench::SyntheticStore& source) {
         if (!from.hasFlag(id, scan::FlagFolder)) {
             store.fileCount.set(id, 1);
             kinds.add(from.kind.get(id), +1, from.allocated.get(id), from.size.get(id), 0, 0, 0);
-            scanner->hardLinks().admit(0x9e3779b97f4a7c15ull * (row + 1), id,
-                                       {from.size.get(id), from.allocated.get(id)});
+            work.hardLinks().admit(0x9e3779b97f4a7c15ull * (row + 1), id,
+                                   {from.size.get(id), from.allocated.get(id)});
         }
     }
     // Children follow their folder, so one backward sweep sums the file counts.
@@ -51,7 +54,7 @@ std::unique_ptr<scan::Scanner> scannerOf(const bench::SyntheticStore& source) {
         const auto id = static_cast<scan::NodeId>(row);
         store.fileCount.add(from.parent.get(id), store.fileCount.get(id));
     }
-    scan::ScanCounters& counters = scanner->mutableCounters();
+    scan::ScanCounters& counters = work.counters();
     counters.files.set(source.shape.files);
     counters.folders.set(source.shape.folders);
     store.publish();

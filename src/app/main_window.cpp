@@ -1,5 +1,8 @@
 #include "app/main_window.h"
 
+#include "base/product.h"
+#include "base/wide_text_win32.h"
+
 #include "app/commands.h"
 #include "panes/selection_panel_win32.h"
 #include "ui/bound_window_win32.h"
@@ -35,8 +38,9 @@ void MainWindow::run(const std::u16string& path) {
 bool MainWindow::create(const std::u16string& path) {
     ui::registerWindowClass(kMainWindowClass, &ui::boundWindowProcedure<MainWindow>, nullptr);
     // 1400 × 900 physical pixels, whatever the DPI: a first size, not a metric.
-    CreateWindowExW(0, kMainWindowClass, kProgramName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                    CW_USEDEFAULT, 1400, 900, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    CreateWindowExW(0, kMainWindowClass, base::wide(base::kProductName), WS_OVERLAPPEDWINDOW,
+                    CW_USEDEFAULT, CW_USEDEFAULT, 1400, 900, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) {
         return false;
     }

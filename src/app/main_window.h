@@ -46,7 +46,6 @@
 namespace app {
 
 inline constexpr const wchar_t* kMainWindowClass = L"RozovizovMainWindow";
-inline constexpr const wchar_t* kProgramName = L"Rozovizov";
 // The pending deletes' countdown tick on the main window (timer 1 is the scan's progress).
 inline constexpr UINT_PTR kPendingTimer = 2;
 inline constexpr UINT kPendingTimerMilliseconds = 100;

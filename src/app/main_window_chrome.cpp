@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "base/unique_gdi_win32.h"
+
 #include "app/commands.h"
 #include "app/measure_box.h"
 #include "base/wide_text_win32.h"
@@ -252,7 +254,7 @@ void MainWindow::paint() {
         RECT client{};
         GetClientRect(window_, &client);
         client.top = ChromeMetrics::at(ui::windowDpi(window_)).toolbarHeight;
-        const HRGN uncovered = CreateRectRgnIndirect(&client);
+        const base::UniqueRegion uncovered(CreateRectRgnIndirect(&client));
         const HWND covering[] = {kindPane_->window(), treemapView_->window(),
                                  fileList_ != nullptr ? fileList_->window() : nullptr,
                                  pendingPane_ != nullptr ? pendingPane_->window() : nullptr,
@@ -260,13 +262,11 @@ void MainWindow::paint() {
         for (const HWND pane : covering) {
             if (pane != nullptr && IsWindowVisible(pane)) {
                 const RECT covered = clientRectOf(pane, window_);
-                const HRGN paneRegion = CreateRectRgnIndirect(&covered);
-                CombineRgn(uncovered, uncovered, paneRegion, RGN_DIFF);
-                DeleteObject(paneRegion);
+                const base::UniqueRegion paneRegion(CreateRectRgnIndirect(&covered));
+                CombineRgn(uncovered.get(), uncovered.get(), paneRegion.get(), RGN_DIFF);
             }
         }
-        FillRgn(dc, uncovered, ui::brushFor(ui::palette().line));
-        DeleteObject(uncovered);
+        FillRgn(dc, uncovered.get(), ui::brushFor(ui::palette().line));
     }
     EndPaint(window_, &paintStruct);
 }

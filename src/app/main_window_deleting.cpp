@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "base/product.h"
+
 #include "app/commands.h"
 #include "base/wide_text_win32.h"
 #include "deleting/deleting_texts.h"
@@ -54,7 +56,7 @@ void MainWindow::showDeleteReports(const std::vector<deleting::DeleteReport>& re
     // meanwhile cannot open a second one on top.
     const bool wasPaused = pending_.paused();
     pending_.setPaused(true);
-    MessageBoxW(window_, base::wide(text), kProgramName, MB_ICONERROR);
+    MessageBoxW(window_, base::wide(text), base::wide(base::kProductName), MB_ICONERROR);
     pending_.setPaused(wasPaused);
     readFoldersFromDisk();
 }

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "base/product.h"
+
 #include "app/elevation.h"
 #include "ui/task_dialog_win32.h"
 #include "update/running_version_win32.h"
@@ -28,7 +30,7 @@ void MainWindow::offerElevation() {
 
     ui::TaskDialogRequest request;
     request.owner = window_;
-    request.title = u"Rozovizov";
+    request.title = base::kProductName;
     request.icon = TD_INFORMATION_ICON;
     request.instruction = u"This drive can be scanned much faster";
     request.content =

@@ -1,5 +1,9 @@
 #include "app/main_window.h"
 
+#include "base/product.h"
+
+#include "base/unique_handle_win32.h"
+
 #include "app/commands.h"
 #include "app/measure_box.h"
 #include "app/treemap_tooltip.h"
@@ -30,11 +34,9 @@ void announceScanEnd(HWND window) {
         return;
     }
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const HANDLE file =
-        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-    }
+    // Made and closed at once: its existence is the announcement.
+    const base::UniqueHandle file(
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // A scan lists with all but two hardware threads and commits on one more; on a machine of one
@@ -52,7 +54,7 @@ void show(HWND control, bool shown) {
 
 void MainWindow::openScan(const std::u16string& path) {
     clearInspectors();
-    SetWindowTextW(window_, base::wide(u"Rozovizov \u2014 " + path));
+    SetWindowTextW(window_, base::wide(base::kProductName + (u" \u2014 " + path)));
     welcomeShown_ = false;
     elevationOffered_ = false;
     treemapView_->setStore(nullptr);
@@ -81,7 +83,7 @@ void MainWindow::closeScan() {
     treemapView_->setRecycling(false);
     treemapView_->setStore(nullptr);
     clearInspectors();
-    SetWindowTextW(window_, L"Rozovizov");
+    SetWindowTextW(window_, base::wide(base::kProductName));
     welcomeShown_ = true;
     if (welcomeView_ != nullptr) {
         welcomeView_->reloadPlaces();

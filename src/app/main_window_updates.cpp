@@ -67,7 +67,7 @@ void MainWindow::checkForUpdates() {
         MessageBoxW(
             window_,
             base::wide(update::checkingMessage(update::serviceAddressFromEnvironment().host)),
-            kProgramName, MB_ICONINFORMATION);
+            base::wide(base::kProductName), MB_ICONINFORMATION);
         return;
     }
     // No check yet, or one that failed (the network was down at start-up, say): the service is
@@ -96,14 +96,14 @@ void MainWindow::showUpdateAnswer() {
         const std::u16string text = failure.empty()
                                         ? update::latestReleaseMessage(update::runningVersion())
                                         : update::checkFailedMessage(failure);
-        MessageBoxW(window_, base::wide(text), kProgramName,
+        MessageBoxW(window_, base::wide(text), base::wide(base::kProductName),
                     failure.empty() ? MB_ICONINFORMATION : MB_ICONWARNING);
         return;
     }
     const std::u16string question =
         update::downloadQuestion(update::updateMessage(*result, std::time(nullptr)));
-    if (MessageBoxW(window_, base::wide(question), kProgramName, MB_ICONINFORMATION | MB_YESNO) ==
-        IDYES) {
+    if (MessageBoxW(window_, base::wide(question), base::wide(base::kProductName),
+                    MB_ICONINFORMATION | MB_YESNO) == IDYES) {
         openDownload(result->downloadAddress);
     }
 }

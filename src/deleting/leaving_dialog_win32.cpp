@@ -1,5 +1,7 @@
 #include "deleting/leaving_dialog_win32.h"
 
+#include "base/product.h"
+
 #include "deleting/deleting_texts.h"
 #include "ui/task_dialog_win32.h"
 
@@ -12,7 +14,7 @@ namespace deleting {
 LeavingChoice askBeforeLeaving(HWND owner, std::size_t count) {
     ui::TaskDialogRequest request;
     request.owner = owner;
-    request.title = u"Rozovizov";
+    request.title = base::kProductName;
     request.icon = TD_WARNING_ICON;
     request.instruction = u"Pending deletes";
     request.content = leavingText(count);

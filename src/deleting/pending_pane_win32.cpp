@@ -1,5 +1,7 @@
 #include "deleting/pending_pane_win32.h"
 
+#include "base/unique_gdi_win32.h"
+
 #include "base/formats.h"
 #include "base/wide_text_win32.h"
 #include "ui/theme_win32.h"
@@ -308,14 +310,14 @@ void PendingPane::paintPane(HDC dc, int width, int height) {
     ScreenToClient(window(), &mouse);
     const int hovered =
         mouse.x >= 0 && mouse.x < width ? lineAt(m, height, offset_, count, mouse.y) : -1;
-    const HRGN clip = CreateRectRgn(0, m.header, width, std::max(m.header, height - m.footer));
-    SelectClipRgn(dc, clip);
+    const base::UniqueRegion clip(
+        CreateRectRgn(0, m.header, width, std::max(m.header, height - m.footer)));
+    SelectClipRgn(dc, clip.get());
     const PaintedRows rows = paintedRows(m, height, offset_, count);
     for (int i = rows.first; i <= rows.last; ++i) {
         paintRow(dc, m, width, i, i == hovered);
     }
     SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
 
     fill(dc, {0, height - m.footer, width, height - m.footer + 1}, colours.line);
     const FooterButtons footer = footerButtons(m, width, height);
@@ -342,11 +344,11 @@ void PendingPane::paintFocusMark(HDC dc, const PaneMetrics& m, int width, int he
                                            : rowButtonNow(index);
     // The ring lies outside the button, so that it shows on the red one as well; a row's ring
     // stays between the header and the footer.
-    const HRGN clip = CreateRectRgn(0, m.header, width, index < rows ? height - m.footer : height);
-    SelectClipRgn(dc, clip);
+    const base::UniqueRegion clip(
+        CreateRectRgn(0, m.header, width, index < rows ? height - m.footer : height));
+    SelectClipRgn(dc, clip.get());
     ui::drawFocusRing(dc, ui::toRect(button), ui::palette().focusMark, ui::windowDpi(window()));
     SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
 }
 
 void PendingPane::paintRow(HDC dc, const PaneMetrics& m, int width, int index, bool hovered) {

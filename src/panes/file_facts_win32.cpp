@@ -2,6 +2,7 @@
 
 #include "base/wide_text_win32.h"
 #include "scan/scanner.h"
+#include "scan/volumes.h"
 
 namespace panes {
 

@@ -3,6 +3,8 @@
 // a back buffer copied once.
 
 #include "base/wide_text_win32.h"
+
+#include "base/unique_gdi_win32.h"
 #include "panes/file_list_pane_win32.h"
 #include "panes/inspector_rows.h"
 
@@ -48,11 +50,10 @@ void drawChevron(HDC dc, int x0, int top, int bottom, bool expanded, int penWidt
         points[1] = {cx + l - j, cy};
         points[2] = {cx - j, cy + l};
     }
-    const HPEN pen = CreatePen(PS_SOLID, penWidth, colour);
-    const HGDIOBJ previous = SelectObject(dc, pen);
+    const base::UniquePen pen(CreatePen(PS_SOLID, penWidth, colour));
+    const HGDIOBJ previous = SelectObject(dc, pen.get());
     Polyline(dc, points, 3);
     SelectObject(dc, previous);
-    DeleteObject(pen);
 }
 
 }  // namespace
@@ -161,7 +162,7 @@ void FileListPane::paintRows(HDC dc, int width, int height) {
     const int penWidth = std::max(1, expander / 8);
     const int square = ui::scaled(window(), kSquare);
     // Names, chevrons and squares scroll sideways under the value column's edge.
-    const HRGN nameColumn = CreateRectRgn(0, metrics.headerHeight, valueLeft, height);
+    const base::UniqueRegion nameColumn(CreateRectRgn(0, metrics.headerHeight, valueLeft, height));
     // As the platform's lists do: the selection in the accent while the list has the keyboard,
     // in a quiet grey while it does not.
     const bool focused = GetFocus() == window();
@@ -186,7 +187,7 @@ void FileListPane::paintRows(HDC dc, int width, int height) {
         }
         const std::uint32_t ink = selected ? selectedInk : colours.text;
 
-        SelectClipRgn(dc, nameColumn);
+        SelectClipRgn(dc, nameColumn.get());
         const int x0 = metrics.margin + metrics.indent * row.depth - model_.scrollX();
         if (row.expandable) {
             drawChevron(dc, x0, top, bottom, model_.isExpanded(row.node), penWidth, expander,
@@ -213,7 +214,6 @@ void FileListPane::paintRows(HDC dc, int width, int height) {
                       unread && !selected ? colours.dimText : ink, font,
                       DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
     }
-    DeleteObject(nameColumn);
 }
 
 }  // namespace panes

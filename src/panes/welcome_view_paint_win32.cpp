@@ -12,7 +12,6 @@ namespace panes {
 
 namespace {
 
-constexpr char16_t kTitle[] = u"Rozovizov";
 constexpr char16_t kSubtitle[] =
     u"Choose a drive or folder to scan. Results appear while the scan runs.";
 constexpr char16_t kChooseLabel[] = u"Choose Another Folder\u2026";
@@ -74,8 +73,8 @@ void WelcomeView::paintPage(HDC dc, const RECT& client) {
     }
     const RECT title{titleLeft, header.top, layout_.columnLeft + layout_.columnWidth,
                      header.bottom};
-    ui::drawLabel(dc, kTitle, title, colours.text, ui::uiFont(window(), ui::FontStyle::Title),
-                  DT_SINGLELINE | DT_VCENTER);
+    ui::drawLabel(dc, base::kProductName, title, colours.text,
+                  ui::uiFont(window(), ui::FontStyle::Title), DT_SINGLELINE | DT_VCENTER);
     const RECT subtitle{layout_.columnLeft, header.bottom + s(4),
                         layout_.columnLeft + layout_.columnWidth, header.bottom + s(24)};
     ui::drawLabel(dc, kSubtitle, subtitle, colours.dimText,

@@ -1,5 +1,7 @@
 #include "scan/file_table_reader.h"
 
+#include "scan/scan_work.h"
+
 #include "scan/file_table_decision.h"
 #include "scan/mft_reader.h"
 #include "scan/scanner.h"
@@ -27,9 +29,9 @@ FileTableFacts gatherFacts(const Scanner& scanner, const std::u16string& root) {
     return facts;
 }
 
-bool refuse(Scanner& scanner, const std::u16string& refusal) {
+bool refuse(ScanWork& work, const std::u16string& refusal) {
     if (!refusal.empty()) {
-        scanner.setFileTableRefusal(refusal);
+        work.setFileTableRefusal(refusal);
     }
     return false;
 }
@@ -38,15 +40,16 @@ bool refuse(Scanner& scanner, const std::u16string& refusal) {
 
 bool readFileTable(Scanner& scanner, const std::u16string& root, std::int64_t startTicks,
                    ScanResult& result) {
-    scanner.clearFileTableRefusal();
+    ScanWork work(scanner);
+    work.clearFileTableRefusal();
     const FileTableFacts facts = gatherFacts(scanner, root);
     const FileTableDecision decision = decideFileTable(facts);
     if (!decision.open) {
-        return refuse(scanner, decision.refusal);
+        return refuse(work, decision.refusal);
     }
     OpenedVolume volume = openMountedVolume(facts.volume);
     if (!volume.source) {
-        return refuse(scanner, volume.refusal);
+        return refuse(work, volume.refusal);
     }
 
     FileTableJob job;
@@ -55,15 +58,15 @@ bool readFileTable(Scanner& scanner, const std::u16string& root, std::int64_t st
     job.startPieces = piecesBelowRoot(facts.volume.volumeRoot, root, pathSeparator());
     job.options = &scanner.options();
     job.store = &scanner.store();
-    job.kindTotals = &scanner.mutableKindTotals();
-    job.counters = &scanner.mutableCounters();
-    job.stopRequested = [&scanner] { return scanner.stopRequested(); };
+    job.kindTotals = &work.kindTotals();
+    job.counters = &work.counters();
+    job.stopRequested = [&work] { return work.stopRequested(); };
     const FileTableOutcome outcome = readMasterFileTable(job);
     volume.source.reset();
     if (!outcome.filled) {
-        return refuse(scanner, outcome.refusal);
+        return refuse(work, outcome.refusal);
     }
-    scanner.setMethod(2);
+    work.setMethod(2);
     result = scanner.finishResult(startTicks);
     return true;
 }

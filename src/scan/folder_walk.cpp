@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "scan/folder_lister.h"
 #include "scan/measures.h"
+#include "scan/scan_work.h"
 #include "scan/scanner.h"
 #include "scan/volumes.h"
 
@@ -189,6 +190,7 @@ class Walk {
   public:
     Walk(Scanner& scanner, NodeId start)
         : scanner_(scanner),
+          work_(scanner),
           stackOwner_(std::make_shared<WorkStack>(start)),
           stack_(*stackOwner_) {}
 
@@ -204,6 +206,7 @@ class Walk {
                                                   const std::shared_ptr<const OpenFolder>& above);
 
     Scanner& scanner_;
+    ScanWork work_;
     std::shared_ptr<WorkStack> stackOwner_;
     WorkStack& stack_;
     CommitQueue queue_;
@@ -215,7 +218,7 @@ class Walk {
 };
 
 void Walk::run() {
-    const bool stopAlready = scanner_.registerWorkStack(stackOwner_);
+    const bool stopAlready = work_.registerWorkStack(stackOwner_);
     if (stopAlready) {
         stack_.markDone();
     }
@@ -235,8 +238,8 @@ void Walk::run() {
     // The open folders count against this walk, which ends here.
     stack_.releaseWaiting();
     scanner_.store().publish();
-    scanner_.setQueueStatistics(queue_.queuePeak(), queue_.producerWaits());
-    scanner_.registerWorkStack(nullptr);
+    work_.setQueueStatistics(queue_.queuePeak(), queue_.producerWaits());
+    work_.registerWorkStack(nullptr);
 }
 
 bool Walk::open(FolderLister& lister, const PendingFolder& pending,
@@ -326,7 +329,7 @@ void Walk::listingThread() {
         timings.handOver += base::performanceTicks() - mark;
     }
     timings.worker = base::performanceTicks() - started;
-    scanner_.addWalkTimings(timings);
+    work_.addWalkTimings(timings);
 }
 
 void Walk::committingThread() {
@@ -342,18 +345,18 @@ void Walk::committingThread() {
         }
         taken.clear();
     }
-    scanner_.setCommitTimings(commitTicks, base::performanceTicks() - started);
+    work_.setCommitTimings(commitTicks, base::performanceTicks() - started);
 }
 
 void Walk::commit(ListingBatch& batch) {
     NodeStore& store = scanner_.store();
-    ScanCounters& counters = scanner_.mutableCounters();
-    KindTotals& kinds = scanner_.mutableKindTotals();
+    ScanCounters& counters = work_.counters();
+    KindTotals& kinds = work_.kindTotals();
     const ScanOptions& options = scanner_.options();
     const NodeId folder = batch.folder;
 
     counters.unreadable.add(static_cast<std::uint64_t>(batch.unreadable));
-    scanner_.noteUnreadable(folder, static_cast<std::uint64_t>(batch.unreadable));
+    work_.noteUnreadable(folder, static_cast<std::uint64_t>(batch.unreadable));
     counters.reads.add(batch.reads);
     if (batch.unopened) {
         store.flags.set(folder, static_cast<std::uint8_t>(store.flags.get(folder) | FlagUnopened));
@@ -367,9 +370,9 @@ void Walk::commit(ListingBatch& batch) {
             BatchEntry& entry = batch.entries[i];
             const NodeId row = first + static_cast<NodeId>(i);
             if (options.detectHardLinks && entry.fileId != 0 &&
-                !scanner_.hardLinks().admit(entry.fileId, row,
-                                            {static_cast<std::uint64_t>(entry.size),
-                                             static_cast<std::uint64_t>(entry.allocated)})) {
+                !work_.hardLinks().admit(entry.fileId, row,
+                                         {static_cast<std::uint64_t>(entry.size),
+                                          static_cast<std::uint64_t>(entry.allocated)})) {
                 counters.duplicateLinks.add(1);
                 counters.duplicateBytes.add(static_cast<std::uint64_t>(entry.allocated));
                 entry.size = 0;

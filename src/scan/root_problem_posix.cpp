@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "scan/long_path_posix.h"
 #include "scan/scanner.h"
+#include "scan/volumes.h"
 
 #include <fcntl.h>
 #include <unistd.h>

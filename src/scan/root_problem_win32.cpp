@@ -5,6 +5,7 @@
 #include "base/unique_handle_win32.h"
 #include "base/wide_text_win32.h"
 #include "scan/scanner.h"
+#include "scan/volumes.h"
 
 #include <windows.h>
 

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "history/scan_history.h"
 #include "scan/root_problem.h"
+#include "scan/volumes.h"
 
 namespace scan {
 

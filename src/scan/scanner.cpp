@@ -4,7 +4,7 @@
 #include "scan/file_kinds.h"
 #include "scan/file_table_reader.h"
 #include "scan/folder_walk.h"
-#include "scan/path_exists.h"
+#include "scan/volumes.h"
 
 #include <utility>
 

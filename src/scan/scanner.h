@@ -109,14 +109,18 @@ class Scanner {
     // way up to the root. Rows of an emptied folder are not.
     bool isAttached(NodeId node) const;
 
-    // For the scanners: the state they fill.
-    ScanCounters& mutableCounters() { return counters_; }
-    KindTotals& mutableKindTotals() { return kindTotals_; }
-    bool stopRequested() const;
     // Clears a stop request left from earlier work, before a folder refresh begins. A scan
     // never clears it itself: a stop asked for at any moment of a scan must end it.
     void clearStopRequest();
-    void setMethod(std::uint32_t method) { method_ = method; }
+    // The identifiers of the files counted under a name in the tree.
+    const FileIdSet& fileIds() const { return hardLinks_.counted(); }
+
+  private:
+    // The walk and the file table reader fill the state below through ScanWork (scan_work.h),
+    // which nothing else includes.
+    friend class ScanWork;
+
+    bool stopRequested() const;
     // Records why the file table was not used (fileTableRefused and note).
     void setFileTableRefusal(std::u16string note);
     void clearFileTableRefusal();
@@ -128,15 +132,10 @@ class Scanner {
     // requestStop can wake it. Answers whether a stop was already requested. The stack is shared
     // so that a stop that took it just before the walk ended still holds a live object.
     bool registerWorkStack(std::shared_ptr<WorkStack> stack);
-    // Which name of each hard-linked file is counted (the walk admits every file identifier).
-    HardLinks& hardLinks() { return hardLinks_; }
-    // The identifiers of the files counted under a name in the tree.
-    const FileIdSet& fileIds() const { return hardLinks_.counted(); }
     // Records that the listing of `folder` counted `count` in unreadable, so that removing or
     // refreshing the folder takes exactly that back out.
     void noteUnreadable(NodeId folder, std::uint64_t count);
 
-  private:
     // The rows of a subtree whose file identifiers need attention when it leaves or returns.
     struct SubtreeRows {
         std::vector<NodeId> counted;
@@ -182,12 +181,5 @@ class Scanner {
     // Folders whose listing counted in unreadable, with how much.
     std::unordered_map<NodeId, std::uint64_t> unreadableFolders_;
 };
-
-// The normalised form of a path: absolute, without trailing separators except on a root (C:\,
-// /). Empty when the platform cannot resolve it.
-std::u16string normalisePath(const std::u16string& path);
-// The form of a path handed to the file system: \\?\C:\..., \\?\UNC\server\share on Windows;
-// the path itself elsewhere.
-std::u16string longPathOf(const std::u16string& path);
 
 }  // namespace scan

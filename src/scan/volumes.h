@@ -39,6 +39,15 @@ bool isElevated();
 // removable and network drives, each group largest first.
 std::vector<VolumeInfo> listDrives();
 
+// The normalised form of a path: absolute, without trailing separators except on a root (C:\,
+// /). Empty when the platform cannot resolve it.
+std::u16string normalisePath(const std::u16string& path);
+// The form of a path handed to the file system: \\?\C:\..., \\?\UNC\server\share on Windows;
+// the path itself elsewhere.
+std::u16string longPathOf(const std::u16string& path);
+// Whether anything exists at `path` (in its long form) that a scan could start from.
+bool pathExists(const std::u16string& path);
+
 // The separator between names in paths of this platform.
 char16_t pathSeparator();
 

@@ -4,7 +4,6 @@
 #include "base/text.h"
 #include "scan/long_path_posix.h"
 #include "scan/mount_table.h"
-#include "scan/path_exists.h"
 #include "scan/scanner.h"
 #include "scan/volumes.h"
 

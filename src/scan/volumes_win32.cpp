@@ -2,7 +2,6 @@
 
 #include "base/unique_handle_win32.h"
 #include "base/wide_text_win32.h"
-#include "scan/path_exists.h"
 #include "scan/scanner.h"
 #include "scan/volumes.h"
 

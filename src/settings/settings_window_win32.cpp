@@ -1,5 +1,7 @@
 #include "settings/settings_window_win32.h"
 
+#include "base/unique_gdi_win32.h"
+
 #include "base/wide_text_win32.h"
 #include "ui/theme_win32.h"
 #include "ui/window_classes_win32.h"
@@ -23,8 +25,8 @@ void fill(HDC dc, const Box& box, std::uint32_t colour) {
 // A tick inside a square box of side d, as three points of a thick line.
 void drawTick(HDC dc, const Box& box, std::uint32_t colour) {
     const int d = box.right - box.left;
-    const HPEN pen = CreatePen(PS_SOLID, std::max(2, d / 7), colour);
-    const HGDIOBJ old = SelectObject(dc, pen);
+    const base::UniquePen pen(CreatePen(PS_SOLID, std::max(2, d / 7), colour));
+    const HGDIOBJ old = SelectObject(dc, pen.get());
     const POINT points[] = {
         {box.left + d / 5, box.top + d / 2},
         {box.left + d / 2 - d / 12, box.bottom - d / 4},
@@ -32,7 +34,6 @@ void drawTick(HDC dc, const Box& box, std::uint32_t colour) {
     };
     Polyline(dc, points, 3);
     SelectObject(dc, old);
-    DeleteObject(pen);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the request's target, headers and time-outs, and the cap on the answer's size. The transport
 // itself is platform code; everything it decides is here.
 
+#include "base/product.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,7 +23,7 @@ struct ServiceAddress {
 
 inline constexpr char16_t kServicePath[] = u"/api/latest-version";
 inline constexpr char16_t kUpdateUrlVariable[] = u"ROZOVIZOV_UPDATE_URL";
-inline constexpr char16_t kUserAgent[] = u"Rozovizov";
+inline constexpr const char16_t* kUserAgent = base::kProductName;
 inline constexpr char16_t kExtraHeader[] = u"Cache-Control: no-cache";
 // For each of name resolution, connection, sending and receiving.
 inline constexpr int kTimeoutMilliseconds = 8000;

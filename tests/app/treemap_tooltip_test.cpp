@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "scan/file_kinds.h"
+#include "scan/volumes.h"
 #include "scan_fixture.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "ui/theme_win32.h"
 
 #include "main_window_fixture.h"
+#include "scan/volumes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "scan_fixture.h"
 
 #include "scan/file_kinds.h"
+#include "scan/volumes.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

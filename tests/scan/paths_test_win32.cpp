@@ -1,5 +1,6 @@
 // Path forms and volumes on Windows (under Wine in the project's own test runs).
 
+#include "scan/volumes.h"
 #include "scan_fixture.h"
 
 namespace scan::testing {

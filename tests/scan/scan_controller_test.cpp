@@ -2,6 +2,7 @@
 
 #include "history/scan_history.h"
 #include "scan/scan_controller.h"
+#include "scan/volumes.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -4,6 +4,7 @@
 #include "scan/file_id_set.h"
 #include "scan/file_kinds.h"
 #include "scan/folder_walk.h"
+#include "scan/volumes.h"
 
 #include <thread>
 
