@@ -9,6 +9,7 @@
 #include "ui/drawing_win32.h"
 #include "ui/theme_win32.h"
 
+#include "child_process.h"
 #include "dialog_answerer.h"
 #include "main_window_fixture.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -760,11 +762,11 @@ TEST(FileListDpi, TheListScalesAt144Dpi) {
     harness::SavedRegistryValue dpi(L"Control Panel\\Desktop", L"LogPixels");
     dpi.setDword(144);
     harness::ScopedEnvironment child(L"ROZOVIZOV_TEST_CHILD_DPI", L"144");
-    harness::ChildProcess process(
-        harness::thisProgram(),
-        {L"--gtest_filter=FileListInMainWindowTest.DpiChildHeaderAndColumnScale"});
+    support::ChildProcess process(
+        support::runningProgram(),
+        {"--gtest_filter=FileListInMainWindowTest.DpiChildHeaderAndColumnScale"});
     ASSERT_TRUE(process.started());
-    EXPECT_EQ(process.waitForExit(), std::optional<DWORD>(0))
+    EXPECT_EQ(process.waitForExit(harness::kPatience), std::optional<int>(0))
         << "the child's own output above says which expectation failed";
 }
 

@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "ui/theme_win32.h"
 
+#include "child_process.h"
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -276,37 +277,37 @@ TEST_F(Program, OpensItsFirstArgumentAndEndsWithZeroWhenClosed) {
     // Folders that do not exist: the program opens them all the same and its scan of them ends at
     // once, so the test closes it at a known point, and nothing enters the history of the prefix,
     // where the program keeps it.
-    const std::wstring first = (scratch_ / "first").wstring();
-    const std::wstring second = (scratch_ / "second").wstring();
+    const fs::path first = scratch_ / "first";
+    const fs::path second = scratch_ / "second";
     const fs::path ended = scratch_ / "scan-ended";
     harness::ScopedEnvironment signal(L"ROZOVIZOV_SCAN_END_FILE", ended.wstring());
     struct Case {
-        std::vector<std::wstring> arguments;
+        std::vector<std::string> arguments;
         std::wstring title;
     };
     const Case cases[] = {
         {{}, L"Rozovizov"},
-        {{first}, L"Rozovizov \u2014 " + first},
-        {{first, second}, L"Rozovizov \u2014 " + first},
+        {{support::utf8Of(first)}, L"Rozovizov \u2014 " + first.wstring()},
+        {{support::utf8Of(first), support::utf8Of(second)}, L"Rozovizov \u2014 " + first.wstring()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.arguments.size() << " arguments");
         fs::remove(ended);
-        harness::ChildProcess program(harness::programPath(ROZOVIZOV_PROGRAM), c.arguments);
+        support::ChildProcess program(support::builtProgram(ROZOVIZOV_PROGRAM), c.arguments);
         ASSERT_TRUE(program.started());
-        ASSERT_TRUE(program.waitUntilIdle());
+        ASSERT_TRUE(harness::waitUntilIdle(program));
         HWND window = nullptr;
         ASSERT_TRUE(harness::pumpUntil(
-            [&] { return (window = program.findWindow(kMainWindowClass)) != nullptr; }));
+            [&] { return (window = harness::findWindow(program, kMainWindowClass)) != nullptr; }));
         EXPECT_EQ(harness::windowText(window), c.title);
         if (!c.arguments.empty()) {
             // The file appears once the program has handled the end of the scan it started.
             EXPECT_TRUE(harness::pumpUntil([&] { return fs::exists(ended); }));
         }
-        EXPECT_EQ(WaitForSingleObject(program.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
-            << "the program does not end by itself";
+        EXPECT_TRUE(program.running()) << "the program does not end by itself";
         PostMessageW(window, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0)) << "the close ends the program";
+        EXPECT_EQ(program.waitForExit(harness::kPatience), std::optional<int>(0))
+            << "the close ends the program";
     }
 }
 

@@ -12,13 +12,14 @@
 #include "history/scan_history.h"
 #include "update/update_check.h"
 
+#include "file_contents.h"
+#include "temporary_folder.h"
 #include "window_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,10 +42,6 @@ class MainWindowFixture : public ::testing::Test {
     static constexpr int kHelpMenu = 3;
 
     void SetUp() override {
-        scratch_ = fs::temp_directory_path() /
-                   ("rozovizov-window-" + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(GetTickCount64()));
-        fs::create_directories(scratch_);
         // Finished scans record themselves in the history: keep that out of the prefix's own.
         history::setDataFolderForTesting(scratch_.u16string());
         // The process's update check counts as done without a result, so that the windows of
@@ -58,8 +55,6 @@ class MainWindowFixture : public ::testing::Test {
     void TearDown() override {
         harness::pumpPending();
         history::setDataFolderForTesting(std::nullopt);
-        std::error_code ignored;
-        fs::remove_all(scratch_, ignored);
     }
 
     // Handles messages as the program's loop does, accelerators included.
@@ -131,12 +126,6 @@ class MainWindowFixture : public ::testing::Test {
         harness::clickAt(view.window(), middlePointOf(view, rect));
     }
 
-    // A file of `bytes` bytes at `path`, its folders made as needed.
-    static void writeFile(const fs::path& path, std::size_t bytes) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
-    }
-
     // `folders` folders of `subfolders` folders of `files` files each, of sizes that differ.
     GeneratedTree makeTree(const std::string& name, int folders, int subfolders, int files) const {
         GeneratedTree tree{scratch_ / name, 0, 1};
@@ -146,9 +135,8 @@ class MainWindowFixture : public ::testing::Test {
                     tree.root / ("folder" + std::to_string(f)) / ("sub" + std::to_string(s));
                 fs::create_directories(folder);
                 for (int i = 0; i < files; ++i) {
-                    std::ofstream out(folder / ("file" + std::to_string(i) + ".dat"),
-                                      std::ios::binary);
-                    out << std::string(static_cast<std::size_t>(1000 + 4096 * i + 777 * f), 'x');
+                    support::writeFile(folder / ("file" + std::to_string(i) + ".dat"),
+                                       static_cast<std::size_t>(1000 + 4096 * i + 777 * f));
                     ++tree.files;
                 }
             }
@@ -163,7 +151,8 @@ class MainWindowFixture : public ::testing::Test {
                                               L"http://127.0.0.1:1/api/latest-version"};
     harness::TestRegistryKey key_;
     settings::SettingsStore settings_{key_.path16()};
-    fs::path scratch_;
+    support::TemporaryFolder scratchFolder_{"window"};
+    const fs::path scratch_ = scratchFolder_.path();
 };
 
 }  // namespace app::windowtest

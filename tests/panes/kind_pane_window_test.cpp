@@ -8,6 +8,7 @@
 #include "treemap/kind_colours.h"
 #include "ui/theme_win32.h"
 
+#include "file_contents.h"
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,12 @@ class KindPaneWindowTest : public windowtest::MainWindowFixture {
     // Three kinds: three small documents, two middling Zip archives and one large JPEG image.
     fs::path makeThreeKinds() const {
         const fs::path root = scratch_ / "kinds";
-        writeFile(root / "a.txt", 10'000);
-        writeFile(root / "b.txt", 10'001);
-        writeFile(root / "inner" / "c.txt", 10'002);
-        writeFile(root / "a.zip", 100'000);
-        writeFile(root / "inner" / "b.zip", 100'001);
-        writeFile(root / "photo.jpg", 400'000);
+        support::writeFile(root / "a.txt", 10'000);
+        support::writeFile(root / "b.txt", 10'001);
+        support::writeFile(root / "inner" / "c.txt", 10'002);
+        support::writeFile(root / "a.zip", 100'000);
+        support::writeFile(root / "inner" / "b.zip", 100'001);
+        support::writeFile(root / "photo.jpg", 400'000);
         return root;
     }
 
