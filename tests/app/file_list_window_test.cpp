@@ -679,10 +679,9 @@ TEST_F(FileListInMainWindowTest, TheHeaderShowsTintedPicturesAndItsButtonsAct) {
 }
 
 TEST_F(FileListInMainWindowTest, EscapeStopsAScan) {
-    main_.openScan(u"Z:\\usr");
     // The list follows the scan while it runs.
-    ASSERT_TRUE(pump([&] { return rows().size() > 1; }));
-    ASSERT_TRUE(main_.controller().running()) << "the folder must outlast the first rows";
+    ASSERT_TRUE(scanLargeTreeUntil(main_, [&] { return rows().size() > 1; }))
+        << "no tree outlasted the first rows of its scan";
     focusList();
     harness::pressKey(VK_ESCAPE);
     ASSERT_TRUE(pump([&] { return !main_.controller().running(); }));

@@ -21,13 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindowTest : public windowtest::MainWindowFixture {
-  protected:
-    // A tree that a test acts on as soon as its scan starts, which it then is far from the end of:
-    // the walk opens and lists over a thousand folders, the action takes a few messages. Folders
-    // rather than files, which cost about as much to make but little to list.
-    windowtest::GeneratedTree makeLargeTree() const { return makeTree("large", 60, 20, 1); }
-};
+class MainWindowTest : public windowtest::MainWindowFixture {};
 
 SIZE iconSize(HICON icon) {
     ICONINFO info{};
@@ -137,12 +131,12 @@ TEST_F(MainWindowTest, APathThatDoesNotExistIsScannedAnywayAndEndsAtOnce) {
 }
 
 TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) {
-    const windowtest::GeneratedTree tree = makeLargeTree();
     MainWindow main(settings_);
     ASSERT_TRUE(main.create(u""));
     harness::pumpPending();
     const int threadsBefore = harness::threadCount();
-    main.openScan(tree.root.u16string());
+    const std::optional<windowtest::GeneratedTree> tree = scanLargeTreeUntil(main);
+    ASSERT_TRUE(tree) << "no tree outlasted the start of its scan";
     EXPECT_GT(harness::threadCount(), threadsBefore) << "the scan runs on threads of its own";
 
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
@@ -151,7 +145,7 @@ TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) 
     // Stopped where it stood, not waited for until it had walked the whole tree.
     const scan::ScanResult& last = main.controller().lastResult();
     EXPECT_TRUE(last.stopped) << "the close stopped the scan";
-    EXPECT_LT(last.files, static_cast<std::uint64_t>(tree.files)) << "the walk was cut short";
+    EXPECT_LT(last.files, static_cast<std::uint64_t>(tree->files)) << "the walk was cut short";
     EXPECT_EQ(history::lastScanTime(main.controller().rootPath()), 0u)
         << "a stopped scan is not recorded";
     // A treemap build may still be running: it is detached and ends on its own, holding the
@@ -163,15 +157,16 @@ TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) 
 }
 
 TEST_F(MainWindowTest, EscapeTypedWhileScanningStopsTheScan) {
-    const windowtest::GeneratedTree tree = makeLargeTree();
     MainWindow main(settings_);
-    ASSERT_TRUE(main.create(tree.root.u16string()));
+    ASSERT_TRUE(main.create(u""));
+    const std::optional<windowtest::GeneratedTree> tree = scanLargeTreeUntil(main);
+    ASSERT_TRUE(tree) << "no tree outlasted the start of its scan";
     SetForegroundWindow(main.window());
     SetFocus(main.window());
     harness::pressKey(VK_ESCAPE);
     ASSERT_TRUE(pumpUntil(main, [&] { return !main.controller().running(); }));
     EXPECT_TRUE(main.controller().stopped()) << "the scan ended because Esc asked it to";
-    EXPECT_LT(main.controller().lastResult().files, static_cast<std::uint64_t>(tree.files))
+    EXPECT_LT(main.controller().lastResult().files, static_cast<std::uint64_t>(tree->files))
         << "the walk was cut short";
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }

@@ -227,7 +227,6 @@ TEST_F(KindPaneWindowTest, RowsFollowTheMeasureTheSizeSettingAndTheKindsPanelSet
 TEST_F(KindPaneWindowTest, RowsGrowWithARunningScanAndHoldTheFinalTotalsAtItsEnd) {
     MainWindow main(settings_);
     ASSERT_TRUE(main.create(u""));
-    main.openScan(u"Z:\\usr");
     const auto filesShown = [&] {
         std::int64_t files = 0;
         for (const panes::KindRow& row : pane(main).table().rows()) {
@@ -235,8 +234,8 @@ TEST_F(KindPaneWindowTest, RowsGrowWithARunningScanAndHoldTheFinalTotalsAtItsEnd
         }
         return files;
     };
-    ASSERT_TRUE(pumpUntil(main, [&] { return filesShown() > 0; }));
-    ASSERT_TRUE(main.controller().running()) << "the folder must outlast the first rows";
+    ASSERT_TRUE(scanLargeTreeUntil(main, [&] { return filesShown() > 0; }))
+        << "no tree outlasted the first rows of its scan";
     const std::int64_t early = filesShown();
     ASSERT_TRUE(pumpUntil(main, [&] { return filesShown() > early; }))
         << "the progress tick reloads the rows";
