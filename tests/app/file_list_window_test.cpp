@@ -9,6 +9,7 @@
 #include "ui/drawing_win32.h"
 #include "ui/theme_win32.h"
 
+#include "child_process.h"
 #include "dialog_answerer.h"
 #include "main_window_fixture.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -677,10 +679,9 @@ TEST_F(FileListInMainWindowTest, TheHeaderShowsTintedPicturesAndItsButtonsAct) {
 }
 
 TEST_F(FileListInMainWindowTest, EscapeStopsAScan) {
-    main_.openScan(u"Z:\\usr");
     // The list follows the scan while it runs.
-    ASSERT_TRUE(pump([&] { return rows().size() > 1; }));
-    ASSERT_TRUE(main_.controller().running()) << "the folder must outlast the first rows";
+    ASSERT_TRUE(scanLargeTreeUntil(main_, [&] { return rows().size() > 1; }))
+        << "no tree outlasted the first rows of its scan";
     focusList();
     harness::pressKey(VK_ESCAPE);
     ASSERT_TRUE(pump([&] { return !main_.controller().running(); }));
@@ -760,11 +761,11 @@ TEST(FileListDpi, TheListScalesAt144Dpi) {
     harness::SavedRegistryValue dpi(L"Control Panel\\Desktop", L"LogPixels");
     dpi.setDword(144);
     harness::ScopedEnvironment child(L"ROZOVIZOV_TEST_CHILD_DPI", L"144");
-    harness::ChildProcess process(
-        harness::thisProgram(),
-        {L"--gtest_filter=FileListInMainWindowTest.DpiChildHeaderAndColumnScale"});
+    support::ChildProcess process(
+        support::runningProgram(),
+        {"--gtest_filter=FileListInMainWindowTest.DpiChildHeaderAndColumnScale"});
     ASSERT_TRUE(process.started());
-    EXPECT_EQ(process.waitForExit(), std::optional<DWORD>(0))
+    EXPECT_EQ(process.waitForExit(harness::kPatience), std::optional<int>(0))
         << "the child's own output above says which expectation failed";
 }
 

@@ -6,6 +6,7 @@
 #include "ui/palette.h"
 #include "ui/theme_win32.h"
 
+#include "file_contents.h"
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ TEST_F(KeyboardFocusTest, EnterAndSpacePressTheToolbarsButtons) {
     ASSERT_TRUE(pressUntilFocus(VK_TAB, {VK_SHIFT}, kinds()));
     ASSERT_TRUE(pressUntilFocus(VK_TAB, {VK_SHIFT}, control(ControlRefresh)));
     // A file made since the scan shows only if Space on Refresh scans again.
-    writeFile(tree_.root / "new.bin", 100);
+    support::writeFile(tree_.root / "new.bin", 100);
     const auto filesSeen = [&] {
         const scan::Scanner* scanner = main_.controller().scanner();
         return scanner == nullptr ? 0 : scanner->store().fileCount.get(0);

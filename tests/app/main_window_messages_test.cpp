@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "base/text.h"
 
+#include "file_contents.h"
 #include "main_window_fixture.h"
 #include "scan_restrictions.h"
 
@@ -31,7 +32,7 @@ class MainWindowMessagesTest : public windowtest::MainWindowFixture {
 
 TEST_F(MainWindowMessagesTest, ARootThatCannotBeScannedIsNamedWithItsReason) {
     const fs::path file = scratch_ / "file.txt";
-    writeFile(file, 100);
+    support::writeFile(file, 100);
     const fs::path locked = scratch_ / "locked";
     fs::create_directories(locked / "inside");
     scan::testing::LockedFolders locks;

@@ -16,8 +16,6 @@
 namespace app {
 namespace {
 
-constexpr const char16_t* kLargeFolder = u"Z:\\usr";
-
 class MainWindowScanTest : public windowtest::MainWindowFixture {};
 
 std::wstring textOf(HWND window) {
@@ -115,14 +113,15 @@ TEST_F(MainWindowScanTest, TheMeasureSinceTheLastScanOpensOnlyOnceTheRootWasScan
 
 TEST_F(MainWindowScanTest, StopEndsALargeScanThatKeepsWhatItFound) {
     MainWindow main(settings_, updates_, history_);
-    ASSERT_TRUE(main.create(kLargeFolder));
+    ASSERT_TRUE(main.create(u""));
     const HWND stop = GetDlgItem(main.window(), ControlStop);
-    ASSERT_TRUE(pumpUntil(main, [&] { return statusStartsWith(main, u"Scanning\u2026 "); }));
+    // The progress tick rebuilds the picture while the scan runs.
+    ASSERT_TRUE(scanLargeTreeUntil(main, [&] {
+        return statusStartsWith(main, u"Scanning\u2026 ") &&
+               main.treemapView()->model().picture() != nullptr;
+    })) << "no tree outlasted the first picture of its scan";
     EXPECT_TRUE(IsWindowVisible(stop));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main.window(), ControlRefresh)));
-    // The progress tick rebuilds the picture while the scan runs.
-    ASSERT_TRUE(pumpUntil(main, [&] { return main.treemapView()->model().picture() != nullptr; }));
-    ASSERT_TRUE(main.controller().running()) << "the folder must outlast the first picture";
     EXPECT_TRUE(main.treemapView()->model().recycling()) << "pictures follow each other closely";
 
     SendMessageW(stop, BM_CLICK, 0, 0);
@@ -140,9 +139,10 @@ TEST_F(MainWindowScanTest, StopEndsALargeScanThatKeepsWhatItFound) {
 
 TEST_F(MainWindowScanTest, LeavingARunningScanKeepsNoSparePicture) {
     MainWindow main(settings_, updates_, history_);
-    ASSERT_TRUE(main.create(kLargeFolder));
-    ASSERT_TRUE(pumpUntil(main, [&] { return main.treemapView()->model().picture() != nullptr; }));
-    ASSERT_TRUE(main.controller().running()) << "the folder must outlast the first picture";
+    ASSERT_TRUE(main.create(u""));
+    ASSERT_TRUE(scanLargeTreeUntil(main, [&] {
+        return main.treemapView()->model().picture() != nullptr;
+    })) << "no tree outlasted the first picture of its scan";
     ASSERT_TRUE(main.treemapView()->model().recycling());
     main.closeScan();
     EXPECT_TRUE(main.welcomeShown());

@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "ui/theme_win32.h"
 
+#include "child_process.h"
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindowTest : public windowtest::MainWindowFixture {
-  protected:
-    // A tree that a test acts on as soon as its scan starts, which it then is far from the end of:
-    // the walk opens and lists over a thousand folders, the action takes a few messages. Folders
-    // rather than files, which cost about as much to make but little to list.
-    windowtest::GeneratedTree makeLargeTree() const { return makeTree("large", 60, 20, 1); }
-};
+class MainWindowTest : public windowtest::MainWindowFixture {};
 
 SIZE iconSize(HICON icon) {
     ICONINFO info{};
@@ -136,12 +131,12 @@ TEST_F(MainWindowTest, APathThatDoesNotExistIsScannedAnywayAndEndsAtOnce) {
 }
 
 TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) {
-    const windowtest::GeneratedTree tree = makeLargeTree();
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     harness::pumpPending();
     const int threadsBefore = harness::threadCount();
-    main.openScan(tree.root.u16string());
+    const std::optional<windowtest::GeneratedTree> tree = scanLargeTreeUntil(main);
+    ASSERT_TRUE(tree) << "no tree outlasted the start of its scan";
     EXPECT_GT(harness::threadCount(), threadsBefore) << "the scan runs on threads of its own";
 
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
@@ -150,7 +145,7 @@ TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) 
     // Stopped where it stood, not waited for until it had walked the whole tree.
     const scan::ScanResult& last = main.controller().lastResult();
     EXPECT_TRUE(last.stopped) << "the close stopped the scan";
-    EXPECT_LT(last.files, static_cast<std::uint64_t>(tree.files)) << "the walk was cut short";
+    EXPECT_LT(last.files, static_cast<std::uint64_t>(tree->files)) << "the walk was cut short";
     EXPECT_EQ(history_.lastScanTime(main.controller().rootPath()), 0u)
         << "a stopped scan is not recorded";
     // A treemap build may still be running: it is detached and ends on its own, holding the
@@ -162,15 +157,16 @@ TEST_F(MainWindowTest, ClosingDuringALargeScanStopsItPromptlyAndLeavesNoThread) 
 }
 
 TEST_F(MainWindowTest, EscapeTypedWhileScanningStopsTheScan) {
-    const windowtest::GeneratedTree tree = makeLargeTree();
     MainWindow main(settings_, updates_, history_);
-    ASSERT_TRUE(main.create(tree.root.u16string()));
+    ASSERT_TRUE(main.create(u""));
+    const std::optional<windowtest::GeneratedTree> tree = scanLargeTreeUntil(main);
+    ASSERT_TRUE(tree) << "no tree outlasted the start of its scan";
     SetForegroundWindow(main.window());
     SetFocus(main.window());
     harness::pressKey(VK_ESCAPE);
     ASSERT_TRUE(pumpUntil(main, [&] { return !main.controller().running(); }));
     EXPECT_TRUE(main.controller().stopped()) << "the scan ended because Esc asked it to";
-    EXPECT_LT(main.controller().lastResult().files, static_cast<std::uint64_t>(tree.files))
+    EXPECT_LT(main.controller().lastResult().files, static_cast<std::uint64_t>(tree->files))
         << "the walk was cut short";
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
@@ -276,37 +272,37 @@ TEST_F(Program, OpensItsFirstArgumentAndEndsWithZeroWhenClosed) {
     // Folders that do not exist: the program opens them all the same and its scan of them ends at
     // once, so the test closes it at a known point, and nothing enters the history of the prefix,
     // where the program keeps it.
-    const std::wstring first = (scratch_ / "first").wstring();
-    const std::wstring second = (scratch_ / "second").wstring();
+    const fs::path first = scratch_ / "first";
+    const fs::path second = scratch_ / "second";
     const fs::path ended = scratch_ / "scan-ended";
     harness::ScopedEnvironment signal(L"ROZOVIZOV_SCAN_END_FILE", ended.wstring());
     struct Case {
-        std::vector<std::wstring> arguments;
+        std::vector<std::string> arguments;
         std::wstring title;
     };
     const Case cases[] = {
         {{}, L"Rozovizov"},
-        {{first}, L"Rozovizov \u2014 " + first},
-        {{first, second}, L"Rozovizov \u2014 " + first},
+        {{support::utf8Of(first)}, L"Rozovizov \u2014 " + first.wstring()},
+        {{support::utf8Of(first), support::utf8Of(second)}, L"Rozovizov \u2014 " + first.wstring()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.arguments.size() << " arguments");
         fs::remove(ended);
-        harness::ChildProcess program(harness::programPath(ROZOVIZOV_PROGRAM), c.arguments);
+        support::ChildProcess program(support::builtProgram(ROZOVIZOV_PROGRAM), c.arguments);
         ASSERT_TRUE(program.started());
-        ASSERT_TRUE(program.waitUntilIdle());
+        ASSERT_TRUE(harness::waitUntilIdle(program));
         HWND window = nullptr;
         ASSERT_TRUE(harness::pumpUntil(
-            [&] { return (window = program.findWindow(kMainWindowClass)) != nullptr; }));
+            [&] { return (window = harness::findWindow(program, kMainWindowClass)) != nullptr; }));
         EXPECT_EQ(harness::windowText(window), c.title);
         if (!c.arguments.empty()) {
             // The file appears once the program has handled the end of the scan it started.
             EXPECT_TRUE(harness::pumpUntil([&] { return fs::exists(ended); }));
         }
-        EXPECT_EQ(WaitForSingleObject(program.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
-            << "the program does not end by itself";
+        EXPECT_TRUE(program.running()) << "the program does not end by itself";
         PostMessageW(window, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0)) << "the close ends the program";
+        EXPECT_EQ(program.waitForExit(harness::kPatience), std::optional<int>(0))
+            << "the close ends the program";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 
+#include "child_process.h"
 #include "window_harness.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace {
 class ProgramResources : public ::testing::Test {
   protected:
     void SetUp() override {
-        module_ = LoadLibraryExW(harness::programPath(ROZOVIZOV_PROGRAM).c_str(), nullptr,
+        module_ = LoadLibraryExW(support::builtProgram(ROZOVIZOV_PROGRAM).c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(module_, nullptr);
     }
@@ -144,7 +145,7 @@ TEST_F(ProgramResources, TheManifestDeclaresWhatTheProgramReliesOn) {
 }
 
 TEST_F(ProgramResources, TheVersionIsTheProjects) {
-    const std::wstring path = harness::programPath(ROZOVIZOV_PROGRAM);
+    const std::wstring path = support::builtProgram(ROZOVIZOV_PROGRAM).wstring();
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
     ASSERT_GT(size, 0u);
     std::vector<BYTE> block(size);

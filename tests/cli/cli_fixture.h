@@ -3,46 +3,33 @@
 // A scratch folder per test with a tree to scan, an output folder and a history folder of its
 // own, which every run of rozovizov-cli is pointed at with --history-folder.
 
+#include "child_process.h"
 #include "cli_process.h"
+#include "file_contents.h"
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace cli::testing {
 
 namespace fs = std::filesystem;
+using support::utf8Of;
 
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        base_ = fs::temp_directory_path() /
-                ("rozovizov-cli-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        root_ = base_ / "tree";
-        out_ = base_ / "out";
-        history_ = base_ / "history";
         fs::create_directories(root_);
         fs::create_directories(out_);
         fs::create_directories(history_);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(base_, ignored);
-    }
 
+    // Writes `bytes` bytes to `relative` below the tree's root, creating its folders.
     void writeFile(const fs::path& relative, std::size_t bytes) {
-        const fs::path path = root_ / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream file(path, std::ios::binary);
-        const std::string block(bytes, 'x');
-        file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        support::writeFile(root_ / relative, bytes);
     }
 
     CliRun cli(const std::vector<std::string>& arguments) {
@@ -55,10 +42,10 @@ class CliTest : public ::testing::Test {
     std::string outText(const char* name) const { return utf8Of(out_ / name); }
     fs::path historyFile() const { return history_ / "scan-history.txt"; }
 
-    fs::path base_;
-    fs::path root_;
-    fs::path out_;
-    fs::path history_;
+    support::TemporaryFolder base_{"cli"};
+    const fs::path root_ = base_ / "tree";
+    const fs::path out_ = base_ / "out";
+    const fs::path history_ = base_ / "history";
 };
 
 // The lines of a text, without their line ends.

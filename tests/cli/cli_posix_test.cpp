@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <utility>
@@ -48,14 +49,13 @@ Interrupted runAndInterrupt(const std::vector<std::string>& arguments, const fs:
         ADD_FAILURE() << "no pseudo-terminal";
         return result;
     }
-    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const fs::path outFile = scratch / "stdout.txt";
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t child = startCli(arguments, out, slave);
-    ::close(slave);
-    ::close(out);
+    support::ChildSetup setup;
+    setup.outputFile = scratch / "stdout.txt";
+    setup.errorFile = ::ptsname(master);
+    support::ChildProcess cli(cliProgram(), arguments, setup);
+    const auto pid = static_cast<pid_t>(cli.native());
     bool sent = false;
-    for (;;) {
+    while (cli.started()) {
         pollfd wanted{master, POLLIN, 0};
         const int ready = ::poll(&wanted, 1, 10'000);
         if (ready < 0 && errno == EINTR) {
@@ -63,7 +63,7 @@ Interrupted runAndInterrupt(const std::vector<std::string>& arguments, const fs:
         }
         if (ready <= 0) {
             ADD_FAILURE() << "no progress within ten seconds";
-            ::kill(child, SIGKILL);
+            ::kill(pid, SIGKILL);
             break;
         }
         char buffer[4096];
@@ -73,32 +73,22 @@ Interrupted runAndInterrupt(const std::vector<std::string>& arguments, const fs:
         }
         result.terminal.append(buffer, static_cast<std::size_t>(got));
         if (!sent && result.terminal.find('\r') != std::string::npos) {
-            ::kill(child, SIGINT);
+            ::kill(pid, SIGINT);
             sent = true;
         }
     }
     ::close(master);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(outFile, std::ios::binary);
-    result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    result.exitCode = cli.waitForExit().value_or(-1);
+    result.out = support::readFile(setup.outputFile);
     return result;
 }
 
 TEST_F(CliTest, CtrlCStopsTheScanAndReportsWhatWasFound) {
     // Memory-backed when there is such a folder, so the tree is quick to make.
     const fs::path shared = "/dev/shm";
-    const fs::path big = (fs::is_directory(shared) ? shared : base_) /
-                         ("rozovizov-cli-big-" + base_.filename().string());
-    struct Remove {
-        fs::path path;
-        ~Remove() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } removeBig{big};
+    const support::TemporaryFolder bigFolder("cli-big",
+                                             fs::is_directory(shared) ? shared : base_.path());
+    const fs::path& big = bigFolder.path();
 
     // The scan must outlast the first progress line; a fast machine gets a larger tree.
     Interrupted run;
@@ -168,42 +158,30 @@ TEST_F(CliTest, NamesThatCouldRewriteTheTerminalAreShownEscaped) {
 }
 
 // Runs rozovizov-cli with files it writes limited to `bytes`: a write past that fails part-way
-// as on a full disk.
+// as on a full disk. The child inherits the limit, and SIGXFSZ ignored, from this process, which
+// keeps them only while it starts the child.
 CliRun runWithFileLimit(const std::vector<std::string>& arguments, const fs::path& scratch,
                         rlim_t bytes) {
-    CliRun run;
-    const fs::path outFile = scratch / "stdout.txt";
-    const fs::path errFile = scratch / "stderr.txt";
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::string program = ROZOVIZOV_CLI_PROGRAM;
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const struct rlimit limit = {bytes, bytes};
+    support::ChildSetup setup;
+    setup.outputFile = scratch / "stdout.txt";
+    setup.errorFile = scratch / "stderr.txt";
+    std::optional<support::ChildProcess> cli;
+    {
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        // The soft limit alone, so that this process can raise it back.
+        const struct rlimit limit = {bytes, saved.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        // The write fails with EFBIG instead of ending the process.
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        // A write past the limit fails with EFBIG instead of ending the process.
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        cli.emplace(cliProgram(), arguments, setup);
+        ::signal(SIGXFSZ, previous);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
     }
-    ::close(out);
-    ::close(err);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream outText(outFile, std::ios::binary);
-    run.out.assign(std::istreambuf_iterator<char>(outText), std::istreambuf_iterator<char>());
-    std::ifstream errText(errFile, std::ios::binary);
-    run.err.assign(std::istreambuf_iterator<char>(errText), std::istreambuf_iterator<char>());
+    CliRun run;
+    run.exitCode = cli->waitForExit().value_or(-1);
+    run.out = support::readFile(setup.outputFile);
+    run.err = support::readFile(setup.errorFile);
     return run;
 }
 

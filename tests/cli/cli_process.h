@@ -14,15 +14,11 @@ struct CliRun {
     std::string err;    // standard error, as bytes (not a terminal)
 };
 
+// The built rozovizov-cli, as this process reaches it.
+std::filesystem::path cliProgram();
+
 // Runs rozovizov-cli with UTF-8 arguments, its standard output and error captured through files
 // in `scratch`, and waits for it.
 CliRun runCli(const std::vector<std::string>& arguments, const std::filesystem::path& scratch);
-
-// Starts rozovizov-cli with UTF-8 arguments and the given descriptors as its standard output and
-// error, without waiting. Answers the child's process id, or -1. POSIX only.
-int startCli(const std::vector<std::string>& arguments, int out, int err);
-
-// A path as UTF-8 text, the form the arguments take.
-std::string utf8Of(const std::filesystem::path& path);
 
 }  // namespace cli::testing

@@ -4,6 +4,7 @@
 #include "png_reader.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>

@@ -9,11 +9,13 @@
 #include "deleting/recycle_bin_win32.h"
 
 #include "dialog_answerer.h"
+#include "file_contents.h"
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 namespace deleting {
@@ -85,7 +87,7 @@ class RecycleWindowTest : public app::windowtest::MainWindowFixture {
 
     void write(const std::string& relative, std::size_t bytes) {
         const fs::path path = (tree_ / relative).make_preferred();
-        writeFile(path, bytes);
+        support::writeFile(path, bytes);
         files_.push_back(path);
     }
     const scan::Scanner& scanner() const { return *main_.controller().scanner(); }
@@ -485,9 +487,9 @@ TEST_F(RecycleWindowTest, ItemsThatChangedOnDiskAreLeftAloneAndTheTotalsFollowTh
     main_.moveToRecycleBin({node("other.txt"), node("keep"), node("docs/report.txt")});
     ASSERT_EQ(items().size(), 3u);
     fs::rename(tree_ / "other.txt", tree_ / "other-old.txt");
-    writeFile(tree_ / "other.txt", 50);
+    support::writeFile(tree_ / "other.txt", 50);
     fs::rename(tree_ / "keep", tree_ / "keep-old");
-    writeFile(tree_ / "keep" / "new.bin", 60);
+    support::writeFile(tree_ / "keep" / "new.bin", 60);
     fs::remove(tree_ / "docs" / "report.txt");
     DialogAnswerer answerer([](const SeenDialog&) { return IDOK; });
     tick(static_cast<int>(items()[0].remaining / app::kPendingTimerMilliseconds));

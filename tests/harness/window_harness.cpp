@@ -1,8 +1,5 @@
 #include "window_harness.h"
 
-#include "base/wide_text_win32.h"
-#include "update/running_version_win32.h"
-
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -41,22 +38,6 @@ std::optional<std::wstring> environmentValue(const wchar_t* name) {
     const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
     value.resize(length);
     return value;
-}
-
-void appendQuoted(std::wstring& line, const std::wstring& argument) {
-    line.push_back(L'"');
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line.push_back(c);
-    }
-    line.append(backslashes * 2, L'\\');
-    line.push_back(L'"');
 }
 
 }  // namespace
@@ -261,62 +242,17 @@ int threadCount() {
     return count;
 }
 
-std::wstring thisProgram() {
-    return base::wideString(update::programPath());
+bool waitUntilIdle(const support::ChildProcess& child, std::chrono::milliseconds limit) {
+    return child.started() && WaitForInputIdle(reinterpret_cast<HANDLE>(child.native()),
+                                               static_cast<DWORD>(limit.count())) == 0;
 }
 
-std::wstring programPath(const char* builtPath) {
-    std::wstring path;
-    for (const char* at = builtPath; *at != '\0'; ++at) {
-        path.push_back(*at == '/' ? L'\\' : static_cast<wchar_t>(*at));
-    }
-    if (!path.empty() && path[0] == L'\\') {
-        path = L"Z:" + path;
-    }
-    return path;
-}
-
-ChildProcess::ChildProcess(const std::wstring& program,
-                           const std::vector<std::wstring>& arguments) {
-    std::wstring line;
-    appendQuoted(line, program);
-    for (const std::wstring& argument : arguments) {
-        line.push_back(L' ');
-        appendQuoted(line, argument);
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION information{};
-    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &information) != 0) {
-        CloseHandle(information.hThread);
-        process_ = information.hProcess;
-        id_ = information.dwProcessId;
-    }
-}
-
-ChildProcess::~ChildProcess() {
-    if (process_ == nullptr) {
-        return;
-    }
-    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(process_, 1);
-        WaitForSingleObject(process_, INFINITE);
-    }
-    CloseHandle(process_);
-}
-
-bool ChildProcess::waitUntilIdle(std::chrono::milliseconds limit) const {
-    return process_ != nullptr &&
-           WaitForInputIdle(process_, static_cast<DWORD>(limit.count())) == 0;
-}
-
-HWND ChildProcess::findWindow(const wchar_t* windowClass) const {
+HWND findWindow(const support::ChildProcess& child, const wchar_t* windowClass) {
     struct Search {
         DWORD id;
         const wchar_t* windowClass;
         HWND found;
-    } search{id_, windowClass, nullptr};
+    } search{child.id(), windowClass, nullptr};
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto* wanted = reinterpret_cast<Search*>(parameter);
@@ -332,16 +268,6 @@ HWND ChildProcess::findWindow(const wchar_t* windowClass) const {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-std::optional<DWORD> ChildProcess::waitForExit(std::chrono::milliseconds limit) const {
-    if (process_ == nullptr ||
-        WaitForSingleObject(process_, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
-        return std::nullopt;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process_, &code);
-    return code;
 }
 
 RECT placeIn(HWND parent, HWND child) {

@@ -1,10 +1,12 @@
 #pragma once
 
 // What the window tests share: pumping messages until something holds (never sleeping), real
-// keyboard input, and scoped changes to the environment and the registry that are put back.
-// Windows only.
+// keyboard input, scoped changes to the environment and the registry that are put back, and the
+// windows of child processes. Windows only.
 
 #include <windows.h>
+
+#include "child_process.h"
 
 #include <chrono>
 #include <functional>
@@ -122,36 +124,10 @@ class SavedRegistryValue {
 // The threads this process has now.
 int threadCount();
 
-// The path of the running test program, so that a test can run part of itself in a child
-// process of its own (at another DPI, say).
-std::wstring thisProgram();
-
-// The path of a program of the build, as Wine names it (Z:\... for a path of the Linux host).
-std::wstring programPath(const char* builtPath);
-
-// A program started as a child process with `arguments`, each quoted as needed. It inherits this
-// process's environment; the child is ended if it still runs when the object goes.
-class ChildProcess {
-  public:
-    ChildProcess(const std::wstring& program, const std::vector<std::wstring>& arguments);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    bool started() const { return process_ != nullptr; }
-    DWORD id() const { return id_; }
-    HANDLE handle() const { return process_; }
-    // Waits until the child waits for input in its message loop.
-    bool waitUntilIdle(std::chrono::milliseconds limit = kPatience) const;
-    // The child's top-level window of `windowClass`, or null.
-    HWND findWindow(const wchar_t* windowClass) const;
-    // Waits for the end; answers the exit code, or nothing when the limit passed first.
-    std::optional<DWORD> waitForExit(std::chrono::milliseconds limit = kPatience) const;
-
-  private:
-    HANDLE process_ = nullptr;
-    DWORD id_ = 0;
-};
+// Waits until `child` waits for input in its message loop.
+bool waitUntilIdle(const support::ChildProcess& child, std::chrono::milliseconds limit = kPatience);
+// The top-level window of `windowClass` that `child` made, or null.
+HWND findWindow(const support::ChildProcess& child, const wchar_t* windowClass);
 
 // Where `child` stands in the client area of `parent`, in the parent's client coordinates.
 RECT placeIn(HWND parent, HWND child);

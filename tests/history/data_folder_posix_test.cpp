@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "file_contents.h"
 #include "history/scan_history.h"
 #include "temporary_folder.h"
 
@@ -56,7 +57,7 @@ TEST(DataFolder, ComesFromXdgDataHomeOrTheHomeFolder) {
     };
     for (const FolderCase& test : cases) {
         SCOPED_TRACE(test.what);
-        const test_support::TemporaryFolder temporary;
+        const support::TemporaryFolder temporary("history");
         const std::string base = temporary.path().string();
         const auto under = [&](const std::optional<std::string>& value) {
             return value && value->front() == '/' ? std::optional(base + *value) : value;
@@ -72,7 +73,7 @@ TEST(DataFolder, ComesFromXdgDataHomeOrTheHomeFolder) {
             EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
         } else {
             EXPECT_NE(history.lastScanTime(u"/data"), 0u);
-            EXPECT_EQ(test_support::readBytes(temporary.path() / test.expectedFile).substr(10),
+            EXPECT_EQ(support::readFile(temporary.path() / test.expectedFile).substr(10),
                       "\t/data\n");
         }
     }

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "child_processes.h"
+#include "child_process.h"
+#include "file_contents.h"
 #include "history/history_format.h"
 #include "temporary_folder.h"
 #include "unreadable_file.h"
@@ -44,9 +46,9 @@ class ScanHistoryTest : public ::testing::Test {
 
     void writeHistory(std::string_view bytes) {
         std::filesystem::create_directories(dataFolder_);
-        test_support::writeBytes(historyFile(), bytes);
+        support::writeFile(historyFile(), bytes);
     }
-    std::string readHistory() const { return test_support::readBytes(historyFile()); }
+    std::string readHistory() const { return support::readFile(historyFile()); }
 
     // Records `root` and answers the time it was given, checked against the clock around it.
     std::uint32_t recordAndReadBack(std::u16string_view root) {
@@ -59,7 +61,7 @@ class ScanHistoryTest : public ::testing::Test {
         return recorded;
     }
 
-    test_support::TemporaryFolder temporary_;
+    support::TemporaryFolder temporary_{"history"};
     std::filesystem::path dataFolder_;
     ScanHistory history_;
 };
@@ -134,7 +136,7 @@ TEST_F(ScanHistoryTest, RecordingRewritesTheWholeFileSortedWithEachKeyOnce) {
         "not a line\r\n"
         "2\tc:\\a\r\n"
         "4\tc:\\b\r\n");
-    test_support::writeBytes(temporaryFile(), "left behind by a crash");
+    support::writeFile(temporaryFile(), "left behind by a crash");
 
     const std::uint32_t recorded = recordAndReadBack(u"c:\\new");
 
@@ -202,7 +204,7 @@ TEST_F(ScanHistoryTest, AFailedSaveLeavesTheHistoryAsItWas) {
 
 TEST_F(ScanHistoryTest, WithoutADataFolderNothingIsReadOrWritten) {
     const std::filesystem::path notAFolder = temporary_.path() / "file";
-    test_support::writeBytes(notAFolder, "100\tc:\\a\n");
+    support::writeFile(notAFolder, "100\tc:\\a\n");
     const std::u16string folders[] = {u"", (notAFolder / "Rozovizov").u16string()};
     for (const std::u16string& folder : folders) {
         const ScanHistory history(folder);
@@ -214,17 +216,32 @@ TEST_F(ScanHistoryTest, WithoutADataFolderNothingIsReadOrWritten) {
         left.push_back(entry.path());
     }
     EXPECT_THAT(left, ElementsAre(notAFolder));
-    EXPECT_EQ(test_support::readBytes(notAFolder), "100\tc:\\a\n");
+    EXPECT_EQ(support::readFile(notAFolder), "100\tc:\\a\n");
 }
 
 TEST_F(ScanHistoryTest, TwoProcessesRecordingAtOnceLoseNoRoot) {
     std::filesystem::create_directories(dataFolder_);
     constexpr int kCount = 200;
 
-    const std::vector<int> exitCodes = test_support::runTogether(
-        test_support::programBeside("history_recorder"),
-        {{"c:\\first", std::to_string(kCount)}, {"c:\\second", std::to_string(kCount)}},
-        dataFolder_);
+    // Each recorder first reads its input to the end, and the inputs end together once both
+    // have started, so that the two record at the same moment.
+    const std::vector<std::vector<std::string>> argumentLists = {
+        {"c:\\first", std::to_string(kCount)}, {"c:\\second", std::to_string(kCount)}};
+    std::vector<std::unique_ptr<support::ChildProcess>> recorders;
+    for (const std::vector<std::string>& arguments : argumentLists) {
+        support::ChildSetup setup;
+        setup.workingFolder = dataFolder_;
+        setup.inputPipe = true;
+        recorders.push_back(std::make_unique<support::ChildProcess>(
+            support::programBeside("history_recorder"), arguments, setup));
+    }
+    for (const auto& recorder : recorders) {
+        recorder->closeInput();
+    }
+    std::vector<int> exitCodes;
+    for (const auto& recorder : recorders) {
+        exitCodes.push_back(recorder->waitForExit().value_or(-1));
+    }
 
     EXPECT_THAT(exitCodes, ElementsAre(0, 0));
     const std::string text = readHistory();

@@ -10,6 +10,7 @@
 #include "panes/information_panel_win32.h"
 #include "panes/selection_panel_win32.h"
 
+#include "file_contents.h"
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -126,10 +127,10 @@ TEST_F(InspectorWindowTest, EachPanelIsMadeOnceHiddenByItsCloseBoxAndCheckedWhil
 TEST_F(InspectorWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGoneFiles) {
     const fs::path root = scratch_ / "info";
     const fs::path secret = root / "docs" / ".secret.txt";
-    writeFile(secret, 5'000);
-    writeFile(root / "docs" / "plain.txt", 7'000);
-    writeFile(root / "one" / "only.dat", 3'000);
-    writeFile(root / "gone.txt", 2'000);
+    support::writeFile(secret, 5'000);
+    support::writeFile(root / "docs" / "plain.txt", 7'000);
+    support::writeFile(root / "one" / "only.dat", 3'000);
+    support::writeFile(root / "gone.txt", 2'000);
     ASSERT_NE(SetFileAttributesW(secret.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
               0);
 
@@ -210,8 +211,8 @@ TEST_F(InspectorWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGo
 
 TEST_F(InspectorWindowTest, TheSelectionPanelShowsTheChainAndAClickOnItChoosesThatFolder) {
     const fs::path root = scratch_ / "chain";
-    writeFile(root / "l1" / "l2" / "l3" / "l4" / "deep.txt", 9'000);
-    writeFile(root / "l1" / "side.txt", 1'000);
+    support::writeFile(root / "l1" / "l2" / "l3" / "l4" / "deep.txt", 9'000);
+    support::writeFile(root / "l1" / "side.txt", 1'000);
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, root.u16string()));

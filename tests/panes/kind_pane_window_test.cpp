@@ -8,6 +8,7 @@
 #include "treemap/kind_colours.h"
 #include "ui/theme_win32.h"
 
+#include "file_contents.h"
 #include "main_window_fixture.h"
 #include "scan/volumes.h"
 
@@ -29,12 +30,12 @@ class KindPaneWindowTest : public windowtest::MainWindowFixture {
     // Three kinds: three small documents, two middling Zip archives and one large JPEG image.
     fs::path makeThreeKinds() const {
         const fs::path root = scratch_ / "kinds";
-        writeFile(root / "a.txt", 10'000);
-        writeFile(root / "b.txt", 10'001);
-        writeFile(root / "inner" / "c.txt", 10'002);
-        writeFile(root / "a.zip", 100'000);
-        writeFile(root / "inner" / "b.zip", 100'001);
-        writeFile(root / "photo.jpg", 400'000);
+        support::writeFile(root / "a.txt", 10'000);
+        support::writeFile(root / "b.txt", 10'001);
+        support::writeFile(root / "inner" / "c.txt", 10'002);
+        support::writeFile(root / "a.zip", 100'000);
+        support::writeFile(root / "inner" / "b.zip", 100'001);
+        support::writeFile(root / "photo.jpg", 400'000);
         return root;
     }
 
@@ -227,7 +228,6 @@ TEST_F(KindPaneWindowTest, RowsFollowTheMeasureTheSizeSettingAndTheKindsPanelSet
 TEST_F(KindPaneWindowTest, RowsGrowWithARunningScanAndHoldTheFinalTotalsAtItsEnd) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    main.openScan(u"Z:\\usr");
     const auto filesShown = [&] {
         std::int64_t files = 0;
         for (const panes::KindRow& row : pane(main).table().rows()) {
@@ -235,8 +235,8 @@ TEST_F(KindPaneWindowTest, RowsGrowWithARunningScanAndHoldTheFinalTotalsAtItsEnd
         }
         return files;
     };
-    ASSERT_TRUE(pumpUntil(main, [&] { return filesShown() > 0; }));
-    ASSERT_TRUE(main.controller().running()) << "the folder must outlast the first rows";
+    ASSERT_TRUE(scanLargeTreeUntil(main, [&] { return filesShown() > 0; }))
+        << "no tree outlasted the first rows of its scan";
     const std::int64_t early = filesShown();
     ASSERT_TRUE(pumpUntil(main, [&] { return filesShown() > early; }))
         << "the progress tick reloads the rows";

@@ -2,10 +2,12 @@
 #include "ntfs_images.h"
 #include "scan/scanner.h"
 
+#include "file_contents.h"
+#include "temporary_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #ifdef _WIN32
@@ -119,24 +121,19 @@ TEST(FileTableScan, WineRefusesTheRawVolumeAndTheWalkRuns) {
         EXPECT_TRUE(refusals.contains(result.note)) << base::toUtf8(result.note);
         RecordProperty("wholeVolumeNote", base::toUtf8(result.note));
     }
-    namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::temp_directory_path() / ("rozovizov-wine-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(folder / "sub");
-    std::ofstream(folder / "a.txt", std::ios::binary) << std::string(100, 'a');
-    std::ofstream(folder / "sub" / "b.txt", std::ios::binary) << std::string(200, 'b');
+    const support::TemporaryFolder folder("wine");
+    support::writeFile(folder / "a.txt", 100);
+    support::writeFile(folder / "sub" / "b.txt", 200);
     ScanOptions anyFolder;
     anyFolder.method = 2;
     Scanner scanner(anyFolder);
-    const ScanResult result = scanner.scan(folder.u16string());
+    const ScanResult result = scanner.scan(folder.path().u16string());
     EXPECT_EQ(result.method, 1u);
     EXPECT_TRUE(result.fileTableRefused);
     EXPECT_TRUE(refusals.contains(result.note)) << base::toUtf8(result.note);
     RecordProperty("folderNote", base::toUtf8(result.note));
     EXPECT_EQ(scanner.counters().files.get(), 2u);
     EXPECT_EQ(scanner.store().size.get(0), 300u);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 #endif
 

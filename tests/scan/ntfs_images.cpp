@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 namespace scan::testing {
 
@@ -17,23 +18,12 @@ namespace fs = std::filesystem;
 // The images of one test program, made on first use in a temporary folder removed at exit.
 class ImageFolder {
   public:
-    ~ImageFolder() {
-        std::error_code ignored;
-        if (!folder_.empty()) {
-            fs::remove_all(folder_, ignored);
-        }
-    }
     std::string image(const std::string& recipe, std::string& why) {
         std::lock_guard lock(mutex_);
-        if (folder_.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "rozovizov-ntfs-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) {
-                why = "no temporary folder";
-                return {};
-            }
-            folder_ = pattern;
+        if (!folder_) {
+            folder_.emplace("ntfs");
         }
-        const std::string path = folder_ + "/" + recipe + ".img";
+        const std::string path = (*folder_ / (recipe + ".img")).string();
         auto known = made_.find(recipe);
         if (known == made_.end()) {
             const std::string command = std::string("'") + ROZOVIZOV_IMAGE_SCRIPT + "' make " +
@@ -50,7 +40,7 @@ class ImageFolder {
 
   private:
     std::mutex mutex_;
-    std::string folder_;
+    std::optional<support::TemporaryFolder> folder_;
     std::map<std::string, int> made_;
 };
 
@@ -143,11 +133,6 @@ bool canMount(std::string& why) {
 
 MountedImage::MountedImage(const std::string& image) {
 #ifndef _WIN32
-    std::string pattern = (fs::temp_directory_path() / "rozovizov-mount-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return;
-    }
-    folder_ = pattern;
     const std::string command =
         std::string("'") + ROZOVIZOV_IMAGE_SCRIPT + "' mount '" + image + "' '" + folder_ + "'";
     mounted_ = std::system(command.c_str()) == 0;
@@ -161,13 +146,10 @@ MountedImage::~MountedImage() {
     if (mounted_) {
         const std::string command =
             std::string("'") + ROZOVIZOV_IMAGE_SCRIPT + "' unmount '" + folder_ + "'";
+        // What stays mounted is left alone, as is the folder it is mounted at.
         if (std::system(command.c_str()) != 0) {
-            return;
+            mountPoint_.keep();
         }
-    }
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        fs::remove(folder_, ignored);
     }
 #endif
 }

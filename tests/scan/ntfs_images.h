@@ -10,6 +10,8 @@
 #include "scan/scan_counters.h"
 #include "scan/scan_options.h"
 
+#include "temporary_folder.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -63,7 +65,8 @@ class MountedImage {
     const std::string& folder() const { return folder_; }
 
   private:
-    std::string folder_;
+    support::TemporaryFolder mountPoint_{"mount"};
+    std::string folder_ = mountPoint_.path().string();
     bool mounted_ = false;
 };
 

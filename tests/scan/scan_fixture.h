@@ -7,13 +7,13 @@
 #include "scan/scanner.h"
 #include "scan/volumes.h"
 
+#include "file_contents.h"
+#include "temporary_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,37 +23,17 @@ namespace fs = std::filesystem;
 
 class TempFolder : public ::testing::Test {
   public:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        root_ = fs::temp_directory_path() /
-                ("rozovizov-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root_, ignored);
-    }
-
     // Writes `bytes` bytes to `relative` below the root, creating its folders.
     void writeFile(const fs::path& relative, std::size_t bytes) {
-        const fs::path path = root_ / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        const std::string block(4096, 'x');
-        for (std::size_t left = bytes; left > 0;) {
-            const std::size_t now = left < block.size() ? left : block.size();
-            out.write(block.data(), static_cast<std::streamsize>(now));
-            left -= now;
-        }
+        support::writeFile(root_ / relative, bytes);
     }
 
     std::u16string rootText() const {
         return std::u16string(reinterpret_cast<const char16_t*>(root_.u16string().c_str()));
     }
 
-    fs::path root_;
+    support::TemporaryFolder temporary_{"test"};
+    const fs::path root_ = temporary_.path();
 };
 
 inline ScanOptions optionsWithThreads(int threads) {

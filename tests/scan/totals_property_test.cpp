@@ -9,6 +9,7 @@
 
 #include "scan_fixture.h"
 #include "scan_restrictions.h"
+#include "temporary_folder.h"
 
 #include "scan/measures.h"
 #include "scan/scan_controller.h"
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -175,8 +177,6 @@ class TotalsProperty : public TempFolder {
   protected:
     void SetUp() override {
         TempFolder::SetUp();
-        hold_ = root_.string() + "-hold";
-        fs::create_directories(hold_);
         fs::create_directories(root_ / "probe");
         std::string why;
         canLock_ = locks_.available(root_ / "probe", why);
@@ -202,8 +202,6 @@ class TotalsProperty : public TempFolder {
                 unmountOtherDevice(at(path));
             }
         }
-        std::error_code ignored;
-        fs::remove_all(hold_, ignored);
         TempFolder::TearDown();
     }
 
@@ -651,7 +649,7 @@ class TotalsProperty : public TempFolder {
     bool canLock_ = false;
     bool canSymlink_ = false;
     bool timesMove_ = false;
-    fs::path hold_;
+    support::TemporaryFolder hold_{"hold"};
     std::map<std::string, Entry> entries_;
     std::vector<Pending> pending_;
     std::mt19937 random_;

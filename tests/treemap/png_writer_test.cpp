@@ -1,6 +1,7 @@
 #include "treemap/png_writer.h"
 
 #include "png_reader.h"
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@ namespace {
 
 class PngWriter : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            std::filesystem::temp_directory_path() / ("rozovizov-png-" + std::string(test->name()) +
-                                                      "-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path folder_;
+    support::TemporaryFolder folder_{"png"};
 };
 
 TEST_F(PngWriter, WritesEveryPixelSoThatADecoderReadsItBack) {

@@ -5,6 +5,7 @@
 #include "ui/scaling.h"
 #include "ui/theme_win32.h"
 
+#include "child_process.h"
 #include "window_harness.h"
 
 #include <gtest/gtest.h>
@@ -178,9 +179,9 @@ TEST(Drawing, LengthsAndFontsAt144Dpi) {
     harness::SavedRegistryValue dpi(L"Control Panel\\Desktop", L"LogPixels");
     dpi.setDword(144);
     harness::ScopedEnvironment child(L"ROZOVIZOV_TEST_CHILD_DPI", L"144");
-    harness::ChildProcess process(harness::thisProgram(), {L"--gtest_filter=DpiChild.*"});
+    support::ChildProcess process(support::runningProgram(), {"--gtest_filter=DpiChild.*"});
     ASSERT_TRUE(process.started());
-    EXPECT_EQ(process.waitForExit(), std::optional<DWORD>(0))
+    EXPECT_EQ(process.waitForExit(harness::kPatience), std::optional<int>(0))
         << "the child's own output above says which expectation failed";
 }
 

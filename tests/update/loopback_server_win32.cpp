@@ -60,6 +60,11 @@ std::string LoopbackServer::request() {
     return request_;
 }
 
+bool LoopbackServer::waitUntilClientLeaves() {
+    std::unique_lock lock(mutex_);
+    return received_.wait_for(lock, std::chrono::seconds(60), [this] { return clientLeft_; });
+}
+
 void LoopbackServer::serve() {
     const SOCKET client = accept(static_cast<SOCKET>(listener_), nullptr, nullptr);
     if (client == INVALID_SOCKET) {
@@ -102,9 +107,13 @@ void LoopbackServer::serve() {
     // time-out runs out.
     while (recv(client, buffer, sizeof buffer, 0) > 0) {
     }
-    const std::lock_guard lock(mutex_);
-    client_ = INVALID_SOCKET;
-    closesocket(client);
+    {
+        const std::lock_guard lock(mutex_);
+        client_ = INVALID_SOCKET;
+        clientLeft_ = true;
+        closesocket(client);
+    }
+    received_.notify_all();
 }
 
 std::string httpResponse(const std::string& status, const std::string& body) {

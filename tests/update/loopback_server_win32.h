@@ -28,6 +28,9 @@ class LoopbackServer {
     // The request's bytes up to and including the blank line that ends its headers; empty when
     // none arrived within a generous limit.
     std::string request();
+    // Waits, within a generous limit, until the client has closed (or reset) its side of the
+    // connection; false when it still holds it open.
+    bool waitUntilClientLeaves();
 
   private:
     void serve();
@@ -40,6 +43,7 @@ class LoopbackServer {
     std::uintptr_t client_;  // guarded by mutex_
     std::condition_variable received_;
     bool haveRequest_ = false;
+    bool clientLeft_ = false;
     std::string request_;
     std::thread thread_;
 };

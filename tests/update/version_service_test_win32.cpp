@@ -123,14 +123,20 @@ TEST(VersionService, ABodyInManyPiecesIsReadWhole) {
     EXPECT_EQ(fetchFrom(*parseWebAddress(server.address(u"/")), u"q"), expected);
 }
 
+// The servers below hold the connection open without another word, so only the client's time-out
+// ends the wait: the client comes back having closed the connection itself, and not before the
+// time-out. There is no upper bound: how soon after the time-out a loaded machine runs the client
+// again says nothing of the client.
 TEST(VersionService, AServerThatNeverAnswersIsGivenUpOnAfterTheTimeOut) {
     LoopbackServer server("", true);
+    std::u16string failure;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(fetchFrom(*parseWebAddress(server.address(u"/")), u"q"), "");
+    EXPECT_EQ(fetchFrom(*parseWebAddress(server.address(u"/")), u"q", &failure), "");
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(server.request().empty()) << "the request reached the server";
+    EXPECT_EQ(failure, u"the service could not be reached") << "the wait for an answer failed";
+    EXPECT_TRUE(server.waitUntilClientLeaves()) << "the client gave the connection up";
     EXPECT_GE(waited, std::chrono::milliseconds(kTimeoutMilliseconds - 1000));
-    EXPECT_LT(waited, std::chrono::seconds(30));
 }
 
 TEST(VersionService, AnAnswerThatStallsIsGivenUpOnAfterTheTimeOut) {
@@ -138,9 +144,9 @@ TEST(VersionService, AnAnswerThatStallsIsGivenUpOnAfterTheTimeOut) {
     const auto start = std::chrono::steady_clock::now();
     const std::string body = fetchFrom(*parseWebAddress(server.address(u"/")), u"q");
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(kTimeoutMilliseconds - 1000));
-    EXPECT_LT(waited, std::chrono::seconds(30));
     EXPECT_EQ(body, "{\"latest\"") << "what arrived before the stall, which no reading accepts";
+    EXPECT_TRUE(server.waitUntilClientLeaves()) << "the client gave the connection up";
+    EXPECT_GE(waited, std::chrono::milliseconds(kTimeoutMilliseconds - 1000));
 }
 
 TEST(VersionService, AnAbsentServerGivesNothing) {

@@ -12,14 +12,16 @@
 #include "history/scan_history.h"
 #include "update/update_check.h"
 
+#include "file_contents.h"
+#include "temporary_folder.h"
 #include "window_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -41,7 +43,6 @@ class MainWindowFixture : public ::testing::Test {
     static constexpr int kHelpMenu = 3;
 
     void SetUp() override {
-        fs::create_directories(scratch_);
         // The process's update check counts as done without a result, so that the windows of
         // tests that pass no check of their own start no worker (nor any thread of the network
         // library) behind their backs.
@@ -50,11 +51,7 @@ class MainWindowFixture : public ::testing::Test {
             processCheck.finish(std::nullopt);
         }
     }
-    void TearDown() override {
-        harness::pumpPending();
-        std::error_code ignored;
-        fs::remove_all(scratch_, ignored);
-    }
+    void TearDown() override { harness::pumpPending(); }
 
     // Handles messages as the program's loop does, accelerators included.
     static harness::Dispatch loopOf(MainWindow& main) {
@@ -125,24 +122,21 @@ class MainWindowFixture : public ::testing::Test {
         harness::clickAt(view.window(), middlePointOf(view, rect));
     }
 
-    // A file of `bytes` bytes at `path`, its folders made as needed.
-    static void writeFile(const fs::path& path, std::size_t bytes) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
-    }
-
-    // `folders` folders of `subfolders` folders of `files` files each, of sizes that differ.
+    // `folders` folders of `subfolders` folders of `files` files each, of sizes that differ, in
+    // the folder `name` of the test's scratch folder.
     GeneratedTree makeTree(const std::string& name, int folders, int subfolders, int files) const {
-        GeneratedTree tree{scratch_ / name, 0, 1};
+        return makeTreeAt(scratch_ / name, folders, subfolders, files);
+    }
+    static GeneratedTree makeTreeAt(const fs::path& root, int folders, int subfolders, int files) {
+        GeneratedTree tree{root, 0, 1};
         for (int f = 0; f < folders; ++f) {
             for (int s = 0; s < subfolders; ++s) {
                 const fs::path folder =
                     tree.root / ("folder" + std::to_string(f)) / ("sub" + std::to_string(s));
                 fs::create_directories(folder);
                 for (int i = 0; i < files; ++i) {
-                    std::ofstream out(folder / ("file" + std::to_string(i) + ".dat"),
-                                      std::ios::binary);
-                    out << std::string(static_cast<std::size_t>(1000 + 4096 * i + 777 * f), 'x');
+                    support::writeFile(folder / ("file" + std::to_string(i) + ".dat"),
+                                       static_cast<std::size_t>(1000 + 4096 * i + 777 * f));
                     ++tree.files;
                 }
             }
@@ -151,15 +145,61 @@ class MainWindowFixture : public ::testing::Test {
         return tree;
     }
 
+    // A tree that a scan walks for a while: `scale` times 1,200 folders, which the walk opens and
+    // lists one by one, with a file each. Folders rather than files, which cost about as much to
+    // make but little to list. Such a tree takes seconds to make under Wine, and scans only read
+    // it, so each scale is made once per test program and removed at its end.
+    static const GeneratedTree& largeTree(int scale) {
+        static const support::TemporaryFolder folder("large-trees");
+        static std::map<int, GeneratedTree> trees;
+        auto made = trees.find(scale);
+        if (made == trees.end()) {
+            made =
+                trees.emplace(scale, makeTreeAt(folder / std::to_string(scale), 60 * scale, 20, 1))
+                    .first;
+        }
+        return made->second;
+    }
+
+    // Opens a scan of a large tree and pumps until `reached` holds while the scan runs, a
+    // progress tick has come, and the walk has found less than a quarter of the tree: the scan
+    // then still has about three times as long to run as it has run, which leaves a test the
+    // ticks it waits for and the time it acts in. A machine that walks the tree faster than that
+    // gets a larger tree and a new scan, so that a test meets the moment it needs whatever the
+    // speed of the machine rather than assuming it. Answers the tree of the scan that runs, or
+    // nothing when even the largest was walked too soon.
+    static std::optional<GeneratedTree> scanLargeTreeUntil(
+        MainWindow& main, const std::function<bool()>& reached = [] { return true; }) {
+        for (const int scale : {5, 20}) {
+            const GeneratedTree& tree = largeTree(scale);
+            const auto rows = static_cast<std::uint64_t>(tree.files + tree.folders);
+            main.openScan(tree.root.u16string());
+            const std::uint32_t started = main.controller().generation();
+            bool early = false;
+            // `reached` first: the state it reads changes only while messages are handled, and
+            // a scan seen running after it held was running while it held.
+            pumpUntil(main, [&] {
+                if (main.controller().generation() != started && reached()) {
+                    early = main.controller().running() && rowsOf(main) < rows / 4;
+                    return true;
+                }
+                return !main.controller().running();
+            });
+            if (early) {
+                return tree;
+            }
+        }
+        return std::nullopt;
+    }
+
     // A program started by a test asks a port of this machine where nothing listens for
     // updates, so that no test reaches the network.
     harness::ScopedEnvironment updateService_{L"ROZOVIZOV_UPDATE_URL",
                                               L"http://127.0.0.1:1/api/latest-version"};
     harness::TestRegistryKey key_;
     settings::SettingsStore settings_{key_.path16()};
-    fs::path scratch_ =
-        fs::temp_directory_path() / ("rozovizov-window-" + std::to_string(GetCurrentProcessId()) +
-                                     "-" + std::to_string(GetTickCount64()));
+    support::TemporaryFolder scratchFolder_{"window"};
+    const fs::path scratch_ = scratchFolder_.path();
     // Finished scans record themselves in the history: in the test's own, not the prefix's.
     history::ScanHistory history_{scratch_.u16string()};
     // The windows of tests that pass no update check of their own take the process's.
