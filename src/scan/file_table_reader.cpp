@@ -13,7 +13,7 @@ namespace {
 FileTableFacts gatherFacts(const Scanner& scanner, const std::u16string& root) {
     FileTableFacts facts;
     facts.method = scanner.options().method;
-    if (facts.method == 1) {
+    if (facts.method == ScanMethod::FolderWalk) {
         return facts;
     }
     const std::u16string volumeRoot = volumeRootOf(root);
@@ -63,7 +63,7 @@ bool readFileTable(Scanner& scanner, const std::u16string& root, std::int64_t st
     if (!outcome.filled) {
         return refuse(scanner, outcome.refusal);
     }
-    scanner.setMethod(2);
+    scanner.setMethod(ScanMethod::FileTable);
     result = scanner.finishResult(startTicks);
     return true;
 }

@@ -116,7 +116,7 @@ class Scanner {
     // Clears a stop request left from earlier work, before a folder refresh begins. A scan
     // never clears it itself: a stop asked for at any moment of a scan must end it.
     void clearStopRequest();
-    void setMethod(std::uint32_t method) { method_ = method; }
+    void setMethod(ScanMethod method) { method_ = method; }
     // Records why the file table was not used (fileTableRefused and note).
     void setFileTableRefusal(std::u16string note);
     void clearFileTableRefusal();
@@ -175,7 +175,7 @@ class Scanner {
     std::uint64_t queuePeak_ = 0;
     std::uint64_t producerWaits_ = 0;
 
-    std::uint32_t method_ = 1;
+    ScanMethod method_ = ScanMethod::FolderWalk;
     bool fileTableRefused_ = false;
     std::u16string note_;
     HardLinks hardLinks_;
