@@ -3,6 +3,7 @@
 // ancestors and one walk over the subtree concerned, plus one pass up the ancestors of every
 // other name of a hard-linked file that takes over or gives back its sizes.
 
+#include "scan/live_nodes.h"
 #include "scan/node_sums.h"
 #include "scan/scanner.h"
 
@@ -35,36 +36,11 @@ void setFlag(NodeStore& store, NodeId row, NodeFlag flag, bool on) {
     store.flags.set(row, static_cast<std::uint8_t>(on ? flags | flag : flags & ~flag));
 }
 
-// Calls `visit` for every row below `folder` that is not removed, skipping removed subtrees.
-template <class Visit>
-void forEachLiveDescendant(const NodeStore& store, NodeId folder, Visit visit) {
-    const std::uint64_t published = store.publishedCount();
-    std::vector<NodeId> stack{folder};
-    while (!stack.empty()) {
-        const NodeId at = stack.back();
-        stack.pop_back();
-        const ChildRange children = publishedChildren(store, at, published);
-        for (NodeId child = children.begin; child < children.end; ++child) {
-            if (store.hasFlag(child, FlagRemoved)) {
-                continue;
-            }
-            visit(child);
-            if (store.hasFlag(child, FlagFolder)) {
-                stack.push_back(child);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 std::uint64_t Scanner::liveNodeCount(NodeId node) const {
-    const NodeStore& store = *store_;
-    if (node >= store.publishedCount() || store.hasFlag(node, FlagRemoved)) {
-        return 0;
-    }
-    std::uint64_t count = 1;
-    forEachLiveDescendant(store, node, [&count](NodeId) { ++count; });
+    std::uint64_t count = 0;
+    visitLiveNodes(*store_, node, [&count](NodeId, std::uint32_t) { ++count; });
     return count;
 }
 
@@ -117,10 +93,11 @@ void Scanner::applyRows(NodeId top, bool includeTop, int sign, SubtreeRows& rows
             rows.counted.push_back(row);
         }
     };
-    if (includeTop) {
-        visit(top);
-    }
-    forEachLiveDescendant(store, top, visit);
+    visitLiveNodes(store, top, [&](NodeId row, std::uint32_t depth) {
+        if (depth > 0 || includeTop) {
+            visit(row);
+        }
+    });
     addSigned(counters_.files, files, sign);
     addSigned(counters_.folders, folders, sign);
     addSigned(counters_.datedItems, dated, sign);
