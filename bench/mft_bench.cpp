@@ -18,13 +18,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     scan::ScanOptions options;
-    options.method = std::strcmp(argv[2], "mft") == 0 ? 0 : 1;
+    options.method = std::strcmp(argv[2], "mft") == 0 ? scan::ScanMethod::Automatic
+                                                      : scan::ScanMethod::FolderWalk;
     scan::Scanner scanner(options);
     const auto start = std::chrono::steady_clock::now();
     const scan::ScanResult result = scanner.scan(base::fileNameFromBytes(argv[3]));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (options.method == 0 && result.method != 2) {
+    if (options.method == scan::ScanMethod::Automatic &&
+        result.method != scan::ScanMethod::FileTable) {
         std::fprintf(stderr, "mft_bench: the file table was not read: %s\n",
                      base::toUtf8(result.note).c_str());
         return 1;
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("method=%u seconds=%.4f rows=%llu files=%llu folders=%llu mft_bytes=%llu\n",
-                result.method, seconds, static_cast<unsigned long long>(store.rowCount()),
+                static_cast<unsigned>(result.method), seconds,
+                static_cast<unsigned long long>(store.rowCount()),
                 static_cast<unsigned long long>(scanner.counters().files.get()),
                 static_cast<unsigned long long>(scanner.counters().folders.get()),
                 static_cast<unsigned long long>(tableBytes));

@@ -164,7 +164,7 @@ int runFloor(unsigned threads, const std::string& root) {
 
 int runScan(int threads, const std::string& root) {
     scan::ScanOptions options;
-    options.method = 1;
+    options.method = scan::ScanMethod::FolderWalk;
     options.threads = threads;
     scan::Scanner scanner(options);
     const scan::ScanResult result = scanner.scan(base::fileNameFromBytes(root));

@@ -29,20 +29,23 @@ std::optional<std::uint32_t> numberIn(std::u16string_view text, std::uint32_t lo
     return value;
 }
 
+template <class T>
 struct Choice {
     const char16_t* word;
-    std::uint32_t value;
+    T value;
 };
 
-constexpr Choice kMeasures[] = {{u"current", scan::MeasureCurrentSize},
-                                {u"month", scan::MeasureAddedMonth},
-                                {u"half-year", scan::MeasureAddedHalfYear},
-                                {u"since-last", scan::MeasureAddedSinceScan}};
-constexpr Choice kMethods[] = {{u"auto", 0}, {u"walk", 1}, {u"mft", 2}};
+constexpr Choice<scan::Measure> kMeasures[] = {{u"current", scan::MeasureCurrentSize},
+                                               {u"month", scan::MeasureAddedMonth},
+                                               {u"half-year", scan::MeasureAddedHalfYear},
+                                               {u"since-last", scan::MeasureAddedSinceScan}};
+constexpr Choice<scan::ScanMethod> kMethods[] = {{u"auto", scan::ScanMethod::Automatic},
+                                                 {u"walk", scan::ScanMethod::FolderWalk},
+                                                 {u"mft", scan::ScanMethod::FileTable}};
 
-template <std::size_t N>
-std::optional<std::uint32_t> choiceOf(std::u16string_view text, const Choice (&choices)[N]) {
-    for (const Choice& choice : choices) {
+template <class T, std::size_t N>
+std::optional<T> choiceOf(std::u16string_view text, const Choice<T> (&choices)[N]) {
+    for (const Choice<T>& choice : choices) {
         if (text == choice.word) {
             return choice.value;
         }

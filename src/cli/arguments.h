@@ -3,6 +3,7 @@
 // The command line of rozovizov-cli, parsed into options without touching the file system.
 
 #include "scan/measures.h"
+#include "scan/scan_method.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ struct CliOptions {
     std::u16string root;
     scan::Measure measure = scan::MeasureCurrentSize;
     bool logical = false;
-    std::uint32_t method = 0;  // ScanOptions::method: 0 automatic, 1 folder walk, 2 file table
+    scan::ScanMethod method = scan::ScanMethod::Automatic;
     std::int32_t threads = 0;  // 0: one listing thread per hardware thread
     std::uint32_t top = 20;
     std::u16string csvFile;        // empty: no CSV

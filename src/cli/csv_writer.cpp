@@ -1,8 +1,8 @@
 #include "cli/csv_writer.h"
 
 #include "base/text.h"
-#include "cli/live_nodes.h"
 #include "scan/file_kinds.h"
+#include "scan/live_nodes.h"
 
 #include <array>
 
@@ -106,25 +106,26 @@ bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out) 
         return good && std::fflush(out) == 0;
     }
     const std::u16string root = store.nameOf(0);
-    visitLiveNodes(store, separator, [&](scan::NodeId row, std::u16string_view relative) {
-        appendCsvField(buffer, base::toUtf8(joinedPath(root, relative, separator)));
-        buffer.push_back(',');
-        appendCsvField(buffer, base::toUtf8(scan::kindName(store.kind.get(row))));
-        buffer.push_back(',');
-        appendNumber(buffer, store.size.get(row));
-        buffer.push_back(',');
-        appendNumber(buffer, store.allocated.get(row));
-        buffer.push_back(',');
-        appendNumber(buffer, store.fileCount.get(row));
-        buffer.push_back(',');
-        buffer.append(isoTimeText(store.created.get(row)));
-        buffer.push_back(',');
-        buffer.append(flagWords(store.flags.get(row)));
-        buffer.append("\r\n");
-        if (buffer.size() >= kFlushBytes) {
-            flush();
-        }
-    });
+    scan::visitLiveNodesWithPaths(
+        store, 0, separator, [&](scan::NodeId row, std::u16string_view relative) {
+            appendCsvField(buffer, base::toUtf8(scan::joinedPath(root, relative, separator)));
+            buffer.push_back(',');
+            appendCsvField(buffer, base::toUtf8(scan::kindName(store.kind.get(row))));
+            buffer.push_back(',');
+            appendNumber(buffer, store.size.get(row));
+            buffer.push_back(',');
+            appendNumber(buffer, store.allocated.get(row));
+            buffer.push_back(',');
+            appendNumber(buffer, store.fileCount.get(row));
+            buffer.push_back(',');
+            buffer.append(isoTimeText(store.created.get(row)));
+            buffer.push_back(',');
+            buffer.append(flagWords(store.flags.get(row)));
+            buffer.append("\r\n");
+            if (buffer.size() >= kFlushBytes) {
+                flush();
+            }
+        });
     flush();
     return good && std::fflush(out) == 0;
 }

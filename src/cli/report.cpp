@@ -1,9 +1,9 @@
 #include "cli/report.h"
 
 #include "base/formats.h"
-#include "cli/live_nodes.h"
 #include "cli/terminal_text.h"
 #include "scan/file_kinds.h"
+#include "scan/live_nodes.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ std::vector<LargestItem> largestItems(const scan::NodeStore& store, scan::Measur
     }
     heap.reserve(count + 1);
     // A heap whose front is the item that ranks last, so it is the one replaced.
-    visitLiveNodes(store, separator, [&](scan::NodeId row, std::u16string_view) {
+    scan::visitLiveNodes(store, 0, [&](scan::NodeId row, std::uint32_t) {
         if (row == 0) {
             return;
         }

@@ -4,8 +4,8 @@ namespace scan {
 
 FileTableDecision decideFileTable(const FileTableFacts& facts) {
     FileTableDecision decision;
-    const bool anyFolder = facts.method == 2;
-    if (facts.method == 1) {
+    const bool anyFolder = facts.method == ScanMethod::FileTable;
+    if (facts.method == ScanMethod::FolderWalk) {
         return decision;
     }
     if (!facts.volumeKnown) {

@@ -3,6 +3,7 @@
 // Whether a scan may read the master file table, from facts gathered beforehand, so that the rule
 // is one pure function.
 
+#include "scan/scan_method.h"
 #include "scan/volumes.h"
 
 #include <cstdint>
@@ -12,8 +13,7 @@
 namespace scan {
 
 struct FileTableFacts {
-    // ScanOptions::method: 0 automatic, 1 folder walk only, 2 the file table for any folder.
-    std::uint32_t method = 0;
+    ScanMethod method = ScanMethod::Automatic;
     bool volumeKnown = false;
     VolumeInfo volume;
     bool ntfs = false;

@@ -15,7 +15,7 @@ namespace {
 FileTableFacts gatherFacts(const Scanner& scanner, const std::u16string& root) {
     FileTableFacts facts;
     facts.method = scanner.options().method;
-    if (facts.method == 1) {
+    if (facts.method == ScanMethod::FolderWalk) {
         return facts;
     }
     const std::u16string volumeRoot = volumeRootOf(root);
@@ -66,7 +66,7 @@ bool readFileTable(Scanner& scanner, const std::u16string& root, std::int64_t st
     if (!outcome.filled) {
         return refuse(work, outcome.refusal);
     }
-    work.setMethod(2);
+    work.setMethod(ScanMethod::FileTable);
     result = scanner.finishResult(startTicks);
     return true;
 }

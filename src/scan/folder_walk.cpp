@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "scan/folder_lister.h"
 #include "scan/measures.h"
+#include "scan/node_sums.h"
 #include "scan/scan_work.h"
 #include "scan/scanner.h"
 #include "scan/volumes.h"
@@ -364,7 +365,7 @@ void Walk::commit(ListingBatch& batch) {
     const std::size_t n = batch.entries.size();
     if (n > 0) {
         const auto first = static_cast<NodeId>(store.appendRows(n));
-        std::uint64_t size = 0, allocated = 0, files = 0, month = 0, halfYear = 0, sinceScan = 0;
+        NodeSums sums;
         std::uint64_t dated = 0;
         for (std::size_t i = 0; i < n; ++i) {
             BatchEntry& entry = batch.entries[i];
@@ -398,29 +399,15 @@ void Walk::commit(ListingBatch& batch) {
                 kinds.add(entry.kind, +1, entryAllocated, entrySize, added.month, added.halfYear,
                           added.sinceScan);
             }
-            size += entrySize;
-            allocated += entryAllocated;
-            files += entry.fileCount;
-            month += added.month;
-            halfYear += added.halfYear;
-            sinceScan += added.sinceScan;
+            sums += {entrySize,   entryAllocated, entry.fileCount,
+                     added.month, added.halfYear, added.sinceScan};
         }
         counters.datedItems.add(dated);
-        counters.files.add(files);
+        counters.files.add(sums.files);
         counters.folders.add(batch.subfolders.size());
         store.firstChild.set(folder, first);
         store.childCount.set(folder, static_cast<std::uint32_t>(n));
-        for (NodeId at = folder;; at = store.parent.get(at)) {
-            store.size.add(at, size);
-            store.allocated.add(at, allocated);
-            store.fileCount.add(at, static_cast<std::uint32_t>(files));
-            store.addedMonth.add(at, month);
-            store.addedHalfYear.add(at, halfYear);
-            store.addedSinceScan.add(at, sinceScan);
-            if (at == 0) {
-                break;
-            }
-        }
+        sums.applyUpToRoot(store, folder, +1);
         store.publish();
         if (!batch.subfolders.empty()) {
             newFolders_.clear();

@@ -3,6 +3,7 @@
 #include "scan/file_kinds.h"
 #include "scan/measures.h"
 #include "scan/node_store.h"
+#include "scan/node_sums.h"
 #include "scan/scan_counters.h"
 #include "scan/scan_options.h"
 #include "scan/volumes.h"
@@ -124,13 +125,7 @@ void addTotals(NodeStore& store, const ScanOptions& options, KindTotals& kindTot
         }
     }
     for (std::uint64_t j = rows; j-- > 1;) {
-        const NodeId p = store.parent.get(j);
-        store.size.add(p, store.size.get(j));
-        store.allocated.add(p, store.allocated.get(j));
-        store.fileCount.add(p, store.fileCount.get(j));
-        store.addedMonth.add(p, store.addedMonth.get(j));
-        store.addedHalfYear.add(p, store.addedHalfYear.get(j));
-        store.addedSinceScan.add(p, store.addedSinceScan.get(j));
+        NodeSums::of(store, j).applyTo(store, store.parent.get(j), +1);
     }
     store.publish();
 }

@@ -16,7 +16,7 @@ constexpr std::uint32_t kHalfYearSeconds = 15'724'800;  // 182 days
 
 ScanOptions scanOptionsAt(std::uint32_t now, std::uint32_t previousScan) {
     ScanOptions options;
-    options.method = 0;
+    options.method = ScanMethod::Automatic;
     options.threads = 0;
     options.detectHardLinks = true;
     options.compressedSizes = true;

@@ -91,7 +91,7 @@ class ScanController {
     const VolumeInfo& volume() const { return volume_; }
     bool wholeVolume() const { return wholeVolume_; }
     bool fileTableRefused() const { return fileTableRefused_; }
-    std::uint32_t method() const { return method_; }
+    ScanMethod method() const { return method_; }
     // Why the last scan or refresh could not list the root ("it does not exist"); empty when it
     // could, and while work runs. A root it could not list leaves no rows or an empty root row,
     // which the views would otherwise show as a complete scan of nothing.
@@ -121,7 +121,7 @@ class ScanController {
     VolumeInfo volume_;
     bool wholeVolume_ = false;
     bool fileTableRefused_ = false;
-    std::uint32_t method_ = 1;
+    ScanMethod method_ = ScanMethod::FolderWalk;
     std::u16string rootProblem_;
     ScanResult lastResult_;
 };

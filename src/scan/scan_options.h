@@ -1,14 +1,14 @@
 #pragma once
 
+#include "scan/scan_method.h"
+
 #include <cstdint>
 
 namespace scan {
 
 // What a Scanner is asked to do; copied when the Scanner is made.
 struct ScanOptions {
-    // 0 = automatic (the master file table only for a whole NTFS volume), 1 = folder walk only,
-    // 2 = try the master file table for any root on NTFS and say why when it cannot be used.
-    std::uint32_t method = 0;
+    ScanMethod method = ScanMethod::Automatic;
     // Listing threads of the walk; 0 or less chooses from the number of processors.
     std::int32_t threads = 0;
     bool detectHardLinks = true;

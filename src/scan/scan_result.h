@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/scan_method.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,8 +30,8 @@ struct ScanResult {
     double workerSeconds = 0;
     double commitSeconds = 0;
     double committerSeconds = 0;
-    // 1 = folder walk, 2 = master file table.
-    std::uint32_t method = 1;
+    // FolderWalk or FileTable: what was used.
+    ScanMethod method = ScanMethod::FolderWalk;
     bool fileTableRefused = false;
     // Why the file table was not used, when there is a reason worth telling.
     std::u16string note;

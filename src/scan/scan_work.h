@@ -24,7 +24,7 @@ class ScanWork {
     HardLinks& hardLinks() { return scanner_.hardLinks_; }
     bool stopRequested() const { return scanner_.stopRequested(); }
 
-    void setMethod(std::uint32_t method) { scanner_.method_ = method; }
+    void setMethod(ScanMethod method) { scanner_.method_ = method; }
     void setFileTableRefusal(std::u16string note) { scanner_.setFileTableRefusal(std::move(note)); }
     void clearFileTableRefusal() { scanner_.clearFileTableRefusal(); }
     void addWalkTimings(const WalkTimings& timings) { scanner_.addWalkTimings(timings); }

@@ -26,7 +26,7 @@ ScanResult Scanner::scan(const std::u16string& root) {
     if (!pathExists(longPathOf(path))) {
         ScanResult result;
         result.unreadable = 1;
-        result.method = 1;
+        result.method = ScanMethod::FolderWalk;
         result.seconds = base::ticksToSeconds(base::performanceTicks() - start);
         return result;
     }
@@ -36,7 +36,7 @@ ScanResult Scanner::scan(const std::u16string& root) {
 
     ScanResult result;
     if (!readFileTable(*this, path, start, result)) {
-        method_ = 1;
+        method_ = ScanMethod::FolderWalk;
         walk(0);
         result = finishResult(start);
     }

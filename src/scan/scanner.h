@@ -174,7 +174,7 @@ class Scanner {
     std::uint64_t queuePeak_ = 0;
     std::uint64_t producerWaits_ = 0;
 
-    std::uint32_t method_ = 1;
+    ScanMethod method_ = ScanMethod::FolderWalk;
     bool fileTableRefused_ = false;
     std::u16string note_;
     HardLinks hardLinks_;

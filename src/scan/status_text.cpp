@@ -92,7 +92,7 @@ std::u16string statusText(const StatusFacts& facts) {
         text += u"  \u2014  " + scan::measureName(facts.measure) + u": " +
                 base::sizeText(facts.measureTotal);
     }
-    if (facts.method == 2) {
+    if (facts.method == scan::ScanMethod::FileTable) {
         text += u"  \u00B7  read from the file table";
     }
     return text;

@@ -23,7 +23,7 @@ struct StatusFacts {
     double elapsedSeconds = 0;
     scan::Measure measure = scan::MeasureCurrentSize;
     std::int64_t measureTotal = 0;  // the root's value under `measure`
-    std::uint32_t method = 1;       // 2 = the master file table was read
+    ScanMethod method = ScanMethod::FolderWalk;
     // Folders whose listing failed or ended early, once the scan has ended.
     std::int64_t unreadable = 0;
     // Once the scan has ended: why its root could not be listed, empty when it could.

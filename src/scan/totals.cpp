@@ -3,6 +3,8 @@
 // ancestors and one walk over the subtree concerned, plus one pass up the ancestors of every
 // other name of a hard-linked file that takes over or gives back its sizes.
 
+#include "scan/live_nodes.h"
+#include "scan/node_sums.h"
 #include "scan/scanner.h"
 
 #include <vector>
@@ -15,45 +17,14 @@ std::uint64_t signedAmount(std::uint64_t amount, int sign) {
     return sign < 0 ? ~amount + 1 : amount;
 }
 
-// The summed columns of one row, or of a set of rows.
-struct Sums {
-    std::uint64_t size = 0;
-    std::uint64_t allocated = 0;
-    std::uint64_t files = 0;
-    std::uint64_t month = 0;
-    std::uint64_t halfYear = 0;
-    std::uint64_t sinceScan = 0;
-
-    void add(const NodeStore& store, NodeId row) {
-        size += store.size.get(row);
-        allocated += store.allocated.get(row);
-        files += store.fileCount.get(row);
-        month += store.addedMonth.get(row);
-        halfYear += store.addedHalfYear.get(row);
-        sinceScan += store.addedSinceScan.get(row);
+// The summed columns of the children a reader may touch.
+NodeSums childrenSums(const NodeStore& store, NodeId folder) {
+    NodeSums sums;
+    const ChildRange range = publishedChildren(store, folder, store.publishedCount());
+    for (NodeId child = range.begin; child < range.end; ++child) {
+        sums += NodeSums::of(store, child);
     }
-};
-
-Sums ownSums(const NodeStore& store, NodeId row) {
-    Sums sums;
-    sums.add(store, row);
     return sums;
-}
-
-// Adds `sign` × the sums to `node` and every ancestor up to row 0. Unsigned columns wrap, so
-// adding the two's complement subtracts exactly.
-void addAlongChain(NodeStore& store, NodeId node, int sign, const Sums& sums) {
-    for (NodeId at = node;; at = store.parent.get(at)) {
-        store.size.add(at, signedAmount(sums.size, sign));
-        store.allocated.add(at, signedAmount(sums.allocated, sign));
-        store.fileCount.add(at, static_cast<std::uint32_t>(signedAmount(sums.files, sign)));
-        store.addedMonth.add(at, signedAmount(sums.month, sign));
-        store.addedHalfYear.add(at, signedAmount(sums.halfYear, sign));
-        store.addedSinceScan.add(at, signedAmount(sums.sinceScan, sign));
-        if (at == 0) {
-            break;
-        }
-    }
 }
 
 void addSigned(Counter& counter, std::uint64_t amount, int sign) {
@@ -65,36 +36,11 @@ void setFlag(NodeStore& store, NodeId row, NodeFlag flag, bool on) {
     store.flags.set(row, static_cast<std::uint8_t>(on ? flags | flag : flags & ~flag));
 }
 
-// Calls `visit` for every row below `folder` that is not removed, skipping removed subtrees.
-template <class Visit>
-void forEachLiveDescendant(const NodeStore& store, NodeId folder, Visit visit) {
-    const std::uint64_t published = store.publishedCount();
-    std::vector<NodeId> stack{folder};
-    while (!stack.empty()) {
-        const NodeId at = stack.back();
-        stack.pop_back();
-        const ChildRange children = publishedChildren(store, at, published);
-        for (NodeId child = children.begin; child < children.end; ++child) {
-            if (store.hasFlag(child, FlagRemoved)) {
-                continue;
-            }
-            visit(child);
-            if (store.hasFlag(child, FlagFolder)) {
-                stack.push_back(child);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 std::uint64_t Scanner::liveNodeCount(NodeId node) const {
-    const NodeStore& store = *store_;
-    if (node >= store.publishedCount() || store.hasFlag(node, FlagRemoved)) {
-        return 0;
-    }
-    std::uint64_t count = 1;
-    forEachLiveDescendant(store, node, [&count](NodeId) { ++count; });
+    std::uint64_t count = 0;
+    visitLiveNodes(*store_, node, [&count](NodeId, std::uint32_t) { ++count; });
     return count;
 }
 
@@ -147,10 +93,11 @@ void Scanner::applyRows(NodeId top, bool includeTop, int sign, SubtreeRows& rows
             rows.counted.push_back(row);
         }
     };
-    if (includeTop) {
-        visit(top);
-    }
-    forEachLiveDescendant(store, top, visit);
+    visitLiveNodes(store, top, [&](NodeId row, std::uint32_t depth) {
+        if (depth > 0 || includeTop) {
+            visit(row);
+        }
+    });
     addSigned(counters_.files, files, sign);
     addSigned(counters_.folders, folders, sign);
     addSigned(counters_.datedItems, dated, sign);
@@ -162,15 +109,10 @@ void Scanner::applyRows(NodeId top, bool includeTop, int sign, SubtreeRows& rows
 void Scanner::promote(NodeId row, const HardLinks::Listed& listed) {
     NodeStore& store = *store_;
     const AddedValues added = addedValuesOf(options_, store.created.get(row), listed.allocated);
-    Sums sums;
-    sums.size = listed.size;
-    sums.allocated = listed.allocated;
-    sums.files = 1;
-    sums.month = added.month;
-    sums.halfYear = added.halfYear;
-    sums.sinceScan = added.sinceScan;
+    const NodeSums sums{listed.size, listed.allocated, 1,
+                        added.month, added.halfYear,   added.sinceScan};
     // The row holds zeros as a duplicate, so adding along its chain also sets its own values.
-    addAlongChain(store, row, +1, sums);
+    sums.applyUpToRoot(store, row, +1);
     setFlag(store, row, FlagDuplicate, false);
     kindTotals_.add(store.kind.get(row), +1, listed.allocated, listed.size, added.month,
                     added.halfYear, added.sinceScan);
@@ -181,8 +123,8 @@ void Scanner::promote(NodeId row, const HardLinks::Listed& listed) {
 
 void Scanner::demote(NodeId row) {
     NodeStore& store = *store_;
-    const Sums own = ownSums(store, row);
-    addAlongChain(store, row, -1, own);
+    const NodeSums own = NodeSums::of(store, row);
+    own.applyUpToRoot(store, row, -1);
     setFlag(store, row, FlagDuplicate, true);
     kindTotals_.add(store.kind.get(row), -1, own.allocated, own.size, own.month, own.halfYear,
                     own.sinceScan);
@@ -225,12 +167,7 @@ void Scanner::emptyFolder(NodeId folder) {
     NodeStore& store = *store_;
     SubtreeRows rows;
     applyRows(folder, false, -1, rows);
-    Sums children;
-    const ChildRange range = publishedChildren(store, folder, store.publishedCount());
-    for (NodeId child = range.begin; child < range.end; ++child) {
-        children.add(store, child);
-    }
-    addAlongChain(store, folder, -1, children);
+    childrenSums(store, folder).applyUpToRoot(store, folder, -1);
     store.firstChild.set(folder, 0);
     store.childCount.set(folder, 0);
     releaseLinks(rows, true);
@@ -259,13 +196,8 @@ RemovalRecord Scanner::removeNode(NodeId node) {
     record.firstChild = store.firstChild.get(node);
     record.childCount = store.childCount.get(node);
     record.subtreeNodes = rows.visited;
-    Sums children;
-    const ChildRange range = publishedChildren(store, node, store.publishedCount());
-    for (NodeId child = range.begin; child < range.end; ++child) {
-        children.add(store, child);
-    }
-    addAlongChain(store, node, -1, children);
-    const Sums own = ownSums(store, node);
+    childrenSums(store, node).applyUpToRoot(store, node, -1);
+    const NodeSums own = NodeSums::of(store, node);
     record.size = static_cast<std::int64_t>(own.size);
     record.allocated = static_cast<std::int64_t>(own.allocated);
     record.addedMonth = static_cast<std::int64_t>(own.month);
@@ -274,7 +206,7 @@ RemovalRecord Scanner::removeNode(NodeId node) {
     record.fileCount = static_cast<std::int32_t>(own.files);
     record.kind = store.kind.get(node);
     record.isFolder = store.hasFlag(node, FlagFolder);
-    addAlongChain(store, node, -1, own);
+    own.applyUpToRoot(store, node, -1);
     store.firstChild.set(node, 0);
     store.childCount.set(node, 0);
     setFlag(store, node, FlagRemoved, true);
@@ -293,23 +225,18 @@ void Scanner::restoreNode(const RemovalRecord& record) {
         return;
     }
     setFlag(store, record.node, FlagRemoved, false);
-    Sums own;
+    NodeSums own;
     own.size = static_cast<std::uint64_t>(record.size);
     own.allocated = static_cast<std::uint64_t>(record.allocated);
     own.files = static_cast<std::uint64_t>(static_cast<std::int64_t>(record.fileCount));
     own.month = static_cast<std::uint64_t>(record.addedMonth);
     own.halfYear = static_cast<std::uint64_t>(record.addedHalfYear);
     own.sinceScan = static_cast<std::uint64_t>(record.addedSinceScan);
-    addAlongChain(store, record.node, +1, own);
+    own.applyUpToRoot(store, record.node, +1);
     removedRows_.subtract(record.subtreeNodes);
     store.firstChild.set(record.node, record.firstChild);
     store.childCount.set(record.node, record.childCount);
-    Sums children;
-    const ChildRange range = publishedChildren(store, record.node, store.publishedCount());
-    for (NodeId child = range.begin; child < range.end; ++child) {
-        children.add(store, child);
-    }
-    addAlongChain(store, record.node, +1, children);
+    childrenSums(store, record.node).applyUpToRoot(store, record.node, +1);
     SubtreeRows rows;
     applyRows(record.node, true, +1, rows);
     reclaimLinks(rows);

@@ -26,7 +26,7 @@ TEST(Arguments, OptionsTakeTheirValuesEitherWay) {
     ASSERT_EQ(base::toUtf8(parsed.error), "");
     const CliOptions& o = parsed.options;
     EXPECT_EQ(o.measure, scan::MeasureAddedHalfYear);
-    EXPECT_EQ(o.method, 2u);
+    EXPECT_EQ(o.method, scan::ScanMethod::FileTable);
     EXPECT_EQ(o.threads, 3);
     EXPECT_EQ(o.top, 0u);
     EXPECT_TRUE(o.logical);
@@ -39,7 +39,7 @@ TEST(Arguments, OptionsTakeTheirValuesEitherWay) {
 
     parsed = parse({"/data"});
     EXPECT_EQ(parsed.options.measure, scan::MeasureCurrentSize);
-    EXPECT_EQ(parsed.options.method, 0u);
+    EXPECT_EQ(parsed.options.method, scan::ScanMethod::Automatic);
     EXPECT_EQ(parsed.options.threads, 0) << "chosen from the hardware later";
     EXPECT_EQ(parsed.options.top, 20u);
     EXPECT_EQ(parsed.options.width, 1920);
@@ -48,13 +48,16 @@ TEST(Arguments, OptionsTakeTheirValuesEitherWay) {
     EXPECT_EQ(base::toUtf8(parse({"-"}).options.root), "-") << "a lone dash is a path";
 }
 
-TEST(Arguments, EveryWordOfMeasureAndMethodMapsToItsNumber) {
+TEST(Arguments, EveryWordOfMeasureAndMethodMapsToItsValue) {
     const std::pair<const char*, std::uint32_t> measures[] = {
         {"current", 0}, {"month", 1}, {"half-year", 2}, {"since-last", 3}};
     for (const auto& [word, value] : measures) {
         EXPECT_EQ(parse({"--measure", word, "p"}).options.measure, value) << word;
     }
-    const std::pair<const char*, std::uint32_t> methods[] = {{"auto", 0}, {"walk", 1}, {"mft", 2}};
+    const std::pair<const char*, scan::ScanMethod> methods[] = {
+        {"auto", scan::ScanMethod::Automatic},
+        {"walk", scan::ScanMethod::FolderWalk},
+        {"mft", scan::ScanMethod::FileTable}};
     for (const auto& [word, value] : methods) {
         EXPECT_EQ(parse({"--method", word, "p"}).options.method, value) << word;
     }

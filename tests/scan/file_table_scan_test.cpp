@@ -51,15 +51,15 @@ TEST(FileTableScan, MountedVolumeIsReadFromItsTable) {
 
     Scanner fromTable(ScanOptions{});
     const ScanResult tableResult = fromTable.scan(root);
-    EXPECT_EQ(tableResult.method, 2u) << base::toUtf8(tableResult.note);
+    EXPECT_EQ(tableResult.method, scan::ScanMethod::FileTable) << base::toUtf8(tableResult.note);
     EXPECT_FALSE(tableResult.fileTableRefused);
     EXPECT_EQ(tableResult.reads, 1u);
 
     ScanOptions walkOptions;
-    walkOptions.method = 1;
+    walkOptions.method = scan::ScanMethod::FolderWalk;
     Scanner walked(walkOptions);
     const ScanResult walkResult = walked.scan(root);
-    EXPECT_EQ(walkResult.method, 1u);
+    EXPECT_EQ(walkResult.method, scan::ScanMethod::FolderWalk);
 
     const auto fromTableRows = userRows(fromTable.store());
     const auto walkedRows = userRows(walked.store());
@@ -86,15 +86,15 @@ TEST(FileTableScan, MountedVolumeIsReadFromItsTable) {
     EXPECT_EQ(tableSize, walkedSize);
 
     ScanOptions anyFolder;
-    anyFolder.method = 2;
+    anyFolder.method = scan::ScanMethod::FileTable;
     Scanner folder(anyFolder);
     const ScanResult folderResult = folder.scan(root + u"/docs");
-    EXPECT_EQ(folderResult.method, 2u);
+    EXPECT_EQ(folderResult.method, scan::ScanMethod::FileTable);
     EXPECT_EQ(folder.store().size.get(0), walkedRows.at(u"docs").size);
 
     Scanner missing(anyFolder);
     const ScanResult missingResult = missing.scan(root + u"/docs/nothing-here");
-    EXPECT_EQ(missingResult.method, 1u);
+    EXPECT_EQ(missingResult.method, scan::ScanMethod::FolderWalk);
 }
 
 #ifdef _WIN32
@@ -104,7 +104,7 @@ bool underWine() {
 }
 
 // Wine opens no volume for raw reading the way Windows does, so the Windows source meets its
-// refusals there, and the walk takes over, for a whole drive and for a folder with method 2.
+// refusals there, and the walk takes over, for a whole drive and for a folder with FileTable.
 TEST(FileTableScan, WineRefusesTheRawVolumeAndTheWalkRuns) {
     if (!underWine()) {
         GTEST_SKIP() << "only Wine's answers are known";
@@ -116,7 +116,7 @@ TEST(FileTableScan, WineRefusesTheRawVolumeAndTheWalkRuns) {
         Scanner whole(ScanOptions{});
         whole.requestStop();
         const ScanResult result = whole.scan(u"Z:\\");
-        EXPECT_EQ(result.method, 1u);
+        EXPECT_EQ(result.method, scan::ScanMethod::FolderWalk);
         EXPECT_TRUE(result.fileTableRefused);
         EXPECT_TRUE(refusals.contains(result.note)) << base::toUtf8(result.note);
         RecordProperty("wholeVolumeNote", base::toUtf8(result.note));
@@ -125,10 +125,10 @@ TEST(FileTableScan, WineRefusesTheRawVolumeAndTheWalkRuns) {
     support::writeFile(folder / "a.txt", 100);
     support::writeFile(folder / "sub" / "b.txt", 200);
     ScanOptions anyFolder;
-    anyFolder.method = 2;
+    anyFolder.method = scan::ScanMethod::FileTable;
     Scanner scanner(anyFolder);
     const ScanResult result = scanner.scan(folder.path().u16string());
-    EXPECT_EQ(result.method, 1u);
+    EXPECT_EQ(result.method, scan::ScanMethod::FolderWalk);
     EXPECT_TRUE(result.fileTableRefused);
     EXPECT_TRUE(refusals.contains(result.note)) << base::toUtf8(result.note);
     RecordProperty("folderNote", base::toUtf8(result.note));

@@ -163,7 +163,7 @@ TEST(BootSector, GeometryTable) {
 TEST(FileTableDecision, Table) {
     struct Case {
         const char* what;
-        std::uint32_t method;
+        ScanMethod method;
         bool known;
         bool ntfs;
         bool elevated;
@@ -171,21 +171,24 @@ TEST(FileTableDecision, Table) {
         bool open;
         std::u16string refusal;
     };
+    constexpr ScanMethod kAuto = ScanMethod::Automatic;
+    constexpr ScanMethod kWalk = ScanMethod::FolderWalk;
+    constexpr ScanMethod kAny = ScanMethod::FileTable;
     const Case cases[] = {
-        {"folder walk only", 1, true, true, true, true, false, u""},
-        {"unknown volume, automatic", 0, false, false, true, true, false, u""},
-        {"unknown volume, any folder", 2, false, false, true, true, false,
+        {"folder walk only", kWalk, true, true, true, true, false, u""},
+        {"unknown volume, automatic", kAuto, false, false, true, true, false, u""},
+        {"unknown volume, any folder", kAny, false, false, true, true, false,
          u"the volume could not be identified"},
-        {"not NTFS, automatic", 0, true, false, true, true, false, u""},
-        {"not NTFS, any folder", 2, true, false, true, true, false,
+        {"not NTFS, automatic", kAuto, true, false, true, true, false, u""},
+        {"not NTFS, any folder", kAny, true, false, true, true, false,
          u"the volume is FAT32, not NTFS"},
-        {"not elevated, whole volume", 0, true, true, false, true, false,
+        {"not elevated, whole volume", kAuto, true, true, false, true, false,
          u"reading the master file table needs administrator rights"},
-        {"not elevated, a folder", 0, true, true, false, false, false,
+        {"not elevated, a folder", kAuto, true, true, false, false, false,
          u"reading the master file table needs administrator rights"},
-        {"a folder, automatic", 0, true, true, true, false, false, u""},
-        {"a folder, any folder", 2, true, true, true, false, true, u""},
-        {"the whole volume", 0, true, true, true, true, true, u""},
+        {"a folder, automatic", kAuto, true, true, true, false, false, u""},
+        {"a folder, any folder", kAny, true, true, true, false, true, u""},
+        {"the whole volume", kAuto, true, true, true, true, true, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -84,7 +84,7 @@ TEST(ScanOptionsAt, CutoffsComeFromOneReadingOfTheClock) {
         EXPECT_EQ(options.halfYearCutoff, c.halfYear);
         EXPECT_EQ(options.hasPreviousScan, c.hasPrevious);
         EXPECT_EQ(options.previousScan, c.previous);
-        EXPECT_EQ(options.method, 0u);
+        EXPECT_EQ(options.method, scan::ScanMethod::Automatic);
         EXPECT_EQ(options.threads, 0);
         EXPECT_TRUE(options.detectHardLinks);
         EXPECT_EQ(options.listingBufferBytes, 262'144u);
@@ -104,7 +104,7 @@ TEST_F(ScanControllerTest, AScanEndsOnceWithItsResultsAndDuration) {
     controller.joinWorker();
     EXPECT_FALSE(controller.running());
     EXPECT_FALSE(controller.stopped());
-    EXPECT_EQ(controller.method(), 1u);
+    EXPECT_EQ(controller.method(), scan::ScanMethod::FolderWalk);
     EXPECT_EQ(controller.lastResult().files, 120u);
     EXPECT_EQ(controller.scanner()->store().fileCount.get(0), 120u);
     EXPECT_EQ(controller.generation(), 2u) << "once at the start, once at the end";
@@ -263,7 +263,7 @@ TEST_F(ScanControllerTest, TheAdjusterChoosesMethodAndThreadsAfterTheCutoffs) {
     std::uint32_t monthCutoffSeen = 0;
     controller.setOptionsAdjuster([&](ScanOptions& options) {
         monthCutoffSeen = options.monthCutoff;
-        options.method = 1;
+        options.method = scan::ScanMethod::FolderWalk;
         options.threads = 3;
     });
     controller.startScan(rootText());
@@ -273,7 +273,7 @@ TEST_F(ScanControllerTest, TheAdjusterChoosesMethodAndThreadsAfterTheCutoffs) {
     ASSERT_NE(controller.scanner(), nullptr);
     const ScanOptions& used = controller.scanner()->options();
     EXPECT_EQ(monthCutoffSeen, now - 2'592'000u) << "the adjuster sees the filled-in options";
-    EXPECT_EQ(used.method, 1u);
+    EXPECT_EQ(used.method, scan::ScanMethod::FolderWalk);
     EXPECT_EQ(used.threads, 3);
     EXPECT_EQ(used.monthCutoff, now - 2'592'000u);
     EXPECT_EQ(used.halfYearCutoff, now - 15'724'800u);
@@ -291,7 +291,7 @@ TEST_F(ScanControllerTest, WithoutAnAdjusterTheDefaultsStay) {
     ASSERT_TRUE(notifier.waitForEnds(1));
     controller.joinWorker();
     ASSERT_NE(controller.scanner(), nullptr);
-    EXPECT_EQ(controller.scanner()->options().method, 0u);
+    EXPECT_EQ(controller.scanner()->options().method, scan::ScanMethod::Automatic);
     EXPECT_EQ(controller.scanner()->options().threads, 0);
 }
 

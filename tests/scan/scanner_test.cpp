@@ -57,7 +57,7 @@ TEST_F(ScannerTest, AScanMatchesWhatTheFileSystemReports) {
     Scanner scanner(optionsWithThreads(0));
     const ScanResult result = scanner.scan(rootText());
     ASSERT_FALSE(result.stopped);
-    EXPECT_EQ(result.method, 1u);
+    EXPECT_EQ(result.method, scan::ScanMethod::FolderWalk);
     EXPECT_EQ(result.unreadable, 0u);
     EXPECT_EQ(result.files, 4u);
     EXPECT_EQ(result.folders, 5u) << "the root, a, a/b, a/b/c and empty";
@@ -151,7 +151,7 @@ TEST_F(ScannerTest, ARootThatDoesNotExistGivesAnEmptyStore) {
     Scanner scanner(optionsWithThreads(0));
     const ScanResult result = scanner.scan(rootText() + u"/missing");
     EXPECT_EQ(result.unreadable, 1u);
-    EXPECT_EQ(result.method, 1u);
+    EXPECT_EQ(result.method, scan::ScanMethod::FolderWalk);
     EXPECT_EQ(result.files, 0u);
     EXPECT_EQ(scanner.store().rowCount(), 0u);
     EXPECT_FALSE(scanner.sawRoot());

@@ -7,7 +7,10 @@
 namespace scan {
 namespace {
 
-StatusFacts finished(bool stopped, scan::Measure measure, std::uint32_t method) {
+constexpr ScanMethod kWalk = ScanMethod::FolderWalk;
+constexpr ScanMethod kTable = ScanMethod::FileTable;
+
+StatusFacts finished(bool stopped, scan::Measure measure, ScanMethod method) {
     StatusFacts facts;
     facts.hasRows = true;
     facts.stopped = stopped;
@@ -24,22 +27,22 @@ StatusFacts finished(bool stopped, scan::Measure measure, std::uint32_t method) 
 TEST(StatusText, EveryStateReadsAsTheStatusLineShowsIt) {
     StatusFacts starting;
     starting.running = true;
-    StatusFacts running = finished(false, 1, 2);
+    StatusFacts running = finished(false, 1, kTable);
     running.running = true;
     running.files = 1'000'000;
     running.folders = 0;
     running.allocated = 999;
     running.elapsedSeconds = 0.04;
-    StatusFacts single = finished(false, 0, 1);
+    StatusFacts single = finished(false, 0, kWalk);
     single.files = 1;
     single.folders = 1;
     single.unreadable = 1;
-    StatusFacts several = finished(false, 2, 1);
+    StatusFacts several = finished(false, 2, kWalk);
     several.unreadable = 3;
     StatusFacts missing;
     missing.rootPath = u"C:\\gone";
     missing.rootProblem = u"it does not exist";
-    StatusFacts unlisted = finished(false, 0, 1);
+    StatusFacts unlisted = finished(false, 0, kWalk);
     unlisted.rootPath = u"C:\\file.txt";
     unlisted.rootProblem = u"it is not a folder";
 
@@ -53,14 +56,14 @@ TEST(StatusText, EveryStateReadsAsTheStatusLineShowsIt) {
         {"starting", starting, "Starting scan…"},
         {"running, measure and method ignored", running,
          "Scanning… 1,000,000 files · 0 folders · 999 B · 0.0s"},
-        {"complete under the current size", finished(false, 0, 1),
+        {"complete under the current size", finished(false, 0, kWalk),
          "Scan complete · 1,234 files · 56 folders · 12.0 GB · 3.4s"},
-        {"stopped", finished(true, 0, 1),
+        {"stopped", finished(true, 0, kWalk),
          "Scan stopped · 1,234 files · 56 folders · 12.0 GB · 3.4s"},
-        {"measure and file table", finished(false, 1, 2),
+        {"measure and file table", finished(false, 1, kTable),
          "Scan complete · 1,234 files · 56 folders · 12.0 GB · 3.4s  —  Added in Last Month: "
          "1.5 GB  ·  read from the file table"},
-        {"since the last scan", finished(true, 3, 1),
+        {"since the last scan", finished(true, 3, kWalk),
          "Scan stopped · 1,234 files · 56 folders · 12.0 GB · 3.4s  —  Added Since Last Scan: "
          "1.5 GB"},
         {"one of each, one folder unread", single,
@@ -82,12 +85,12 @@ TEST(StatusText, TheTreemapSaysWhyItHasNoPicture) {
     StatusFacts missing;
     missing.rootPath = u"C:\\gone";
     missing.rootProblem = u"it does not exist";
-    StatusFacts nothingAdded = finished(false, 2, 1);
+    StatusFacts nothingAdded = finished(false, 2, kWalk);
     nothingAdded.measureTotal = 0;
-    StatusFacts sinceLastScan = finished(false, 3, 1);
+    StatusFacts sinceLastScan = finished(false, 3, kWalk);
     sinceLastScan.measureTotal = 0;
     sinceLastScan.running = true;
-    StatusFacts emptyFolder = finished(false, 0, 1);
+    StatusFacts emptyFolder = finished(false, 0, kWalk);
     emptyFolder.measureTotal = 0;
     StatusFacts noRows;
     noRows.measure = 1;
@@ -102,7 +105,7 @@ TEST(StatusText, TheTreemapSaysWhyItHasNoPicture) {
          "Nothing was added in the last 6 months"},
         {"nothing added since the last scan, so far", sinceLastScan,
          "Nothing was added since the last scan"},
-        {"something added", finished(false, 1, 1), ""},
+        {"something added", finished(false, 1, kWalk), ""},
         {"an empty folder under the current size", emptyFolder, ""},
         {"no rows yet", noRows, ""},
     };
