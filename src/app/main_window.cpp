@@ -57,7 +57,7 @@ bool MainWindow::create(const std::u16string& path) {
     }
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
-    if (settings_.checkForUpdates()) {
+    if (settings_.read(settings::Setting::CheckForUpdates)) {
         update::startUpdateCheck(updates_, window_);
     }
     if (!path.empty()) {

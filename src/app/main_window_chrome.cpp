@@ -129,7 +129,9 @@ void MainWindow::buildChrome() {
                                        std::u16string& title, std::u16string& body) {
         return tooltipText(node, hiddenCount, title, body);
     };
-    treemapView_->animatedZooming = [this] { return settings_.animatedZooming(); };
+    treemapView_->animatedZooming = [this] {
+        return settings_.read(settings::Setting::AnimatedZooming);
+    };
     panes::SelectionPanel::instance().onRowClicked = [this](std::int32_t node) {
         selectNode(node);
     };
@@ -209,17 +211,17 @@ void MainWindow::onInitMenuPopup(HMENU popup) {
     enable(CommandZoomOut, treemapView_ != nullptr && treemapView_->zoomDepth() > 1);
     // Greyed for the root, which is never deleted, and while nothing deletable is chosen.
     enable(CommandMoveToRecycleBin, deletableCount() > 0);
-    check(CommandFileKindsPanel, settings_.showFileKindStatistics());
+    check(CommandFileKindsPanel, settings_.read(settings::Setting::ShowFileKindStatistics));
     check(CommandSelectionPanel, panes::SelectionPanel::instance().shown());
     check(CommandInformationPanel, panes::InformationPanel::instance().shown());
-    check(CommandShowFreeSpace, settings_.showFreeSpace());
-    check(CommandShowOtherSpace, settings_.showOtherSpace());
-    check(CommandShowLogicalSize, !settings_.showPhysicalFileSize());
-    check(CommandConsistentKindColours, settings_.consistentKindColours());
-    check(CommandAnimatedZooming, settings_.animatedZooming());
-    check(CommandSplitHorizontally, settings_.splitHorizontally());
-    check(CommandSmallFontFiles, settings_.smallFontFiles());
-    check(CommandSmallFontKinds, settings_.smallFontKinds());
+    check(CommandShowFreeSpace, settings_.read(settings::Setting::ShowFreeSpace));
+    check(CommandShowOtherSpace, settings_.read(settings::Setting::ShowOtherSpace));
+    check(CommandShowLogicalSize, !settings_.read(settings::Setting::ShowPhysicalFileSize));
+    check(CommandConsistentKindColours, settings_.read(settings::Setting::ConsistentKindColours));
+    check(CommandAnimatedZooming, settings_.read(settings::Setting::AnimatedZooming));
+    check(CommandSplitHorizontally, settings_.read(settings::Setting::SplitHorizontally));
+    check(CommandSmallFontFiles, settings_.read(settings::Setting::SmallFontFiles));
+    check(CommandSmallFontKinds, settings_.read(settings::Setting::SmallFontKinds));
     enable(CommandRestartElevated, !scan::isElevated());
 }
 
@@ -227,15 +229,15 @@ void MainWindow::applySettings() {
     if (window_ == nullptr || treemapView_ == nullptr) {
         return;
     }
-    kindColours_.setConsistent(settings_.consistentKindColours());
-    kindPane_->setUseLogicalSize(!settings_.showPhysicalFileSize());
-    kindPane_->setSmallFont(settings_.smallFontKinds());
+    kindColours_.setConsistent(settings_.read(settings::Setting::ConsistentKindColours));
+    kindPane_->setUseLogicalSize(!settings_.read(settings::Setting::ShowPhysicalFileSize));
+    kindPane_->setSmallFont(settings_.read(settings::Setting::SmallFontKinds));
     if (fileList_ != nullptr) {
-        fileList_->setKindsShown(settings_.showFileKindStatistics());
-        fileList_->setSmallFont(settings_.smallFontFiles());
+        fileList_->setKindsShown(settings_.read(settings::Setting::ShowFileKindStatistics));
+        fileList_->setSmallFont(settings_.read(settings::Setting::SmallFontFiles));
     }
     treemap::TreemapOptions& options = treemapView_->options();
-    options.useLogicalSize = !settings_.showPhysicalFileSize();
+    options.useLogicalSize = !settings_.read(settings::Setting::ShowPhysicalFileSize);
     options.spaceBlocks = buildSpaceBlocks();
     treemapView_->requestPicture();
     layout();

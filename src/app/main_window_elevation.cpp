@@ -20,7 +20,7 @@ constexpr int kKeepButton = 7;
 void MainWindow::offerElevation() {
     ElevationFacts facts;
     facts.offeredForThisScan = elevationOffered_;
-    facts.offerSetting = settings_.offerElevation();
+    facts.offerSetting = settings_.read(settings::Setting::OfferElevation);
     facts.fileTableRefused = controller_.fileTableRefused();
     facts.wholeVolume = controller_.wholeVolume();
     if (!shouldOfferElevation(facts)) {
@@ -50,7 +50,7 @@ void MainWindow::offerElevation() {
         return;
     }
     if (answer->verified) {
-        settings_.setOfferElevation(false);
+        settings_.write(settings::Setting::OfferElevation, false);
     }
     if (answer->button == kRestartButton) {
         restartElevated();

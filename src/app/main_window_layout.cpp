@@ -39,8 +39,8 @@ void MainWindow::layout() {
     request.clientHeight = client.bottom;
     request.dpi = ui::windowDpi(window_);
     request.welcomeShown = welcomeShown_;
-    request.showKinds = settings_.showFileKindStatistics();
-    request.splitHorizontally = settings_.splitHorizontally();
+    request.showKinds = settings_.read(settings::Setting::ShowFileKindStatistics);
+    request.splitHorizontally = settings_.read(settings::Setting::SplitHorizontally);
     request.pendingShown = !pending_.empty();
     const MainLayoutResult result = layout_.layout(request);
 

@@ -99,7 +99,7 @@ std::int64_t MainWindow::displayedValue(std::int32_t node) const {
         return 0;
     }
     return scan::measureValue(scanner->store(), static_cast<scan::NodeId>(node), measure_,
-                              settings_.showPhysicalFileSize());
+                              settings_.read(settings::Setting::ShowPhysicalFileSize));
 }
 
 }  // namespace app

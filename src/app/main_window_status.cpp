@@ -125,7 +125,7 @@ void MainWindow::refreshViews(bool fromTimer) {
     updateMeasureBox();
 
     const scan::Scanner* scanner = controller_.scanner();
-    if (!settings_.consistentKindColours() && scanner != nullptr) {
+    if (!settings_.read(settings::Setting::ConsistentKindColours) && scanner != nullptr) {
         kindColours_.rankKinds(scan::kindTotals(scanner->kindTotals(), measure_, false));
     }
     kindPane_->reloadRows();
@@ -199,8 +199,8 @@ std::vector<treemap::SpaceBlock> MainWindow::buildSpaceBlocks() const {
         return {};
     }
     treemap::SpaceBlockSwitches switches;
-    switches.showFreeSpace = settings_.showFreeSpace();
-    switches.showOtherSpace = settings_.showOtherSpace();
+    switches.showFreeSpace = settings_.read(settings::Setting::ShowFreeSpace);
+    switches.showOtherSpace = settings_.read(settings::Setting::ShowOtherSpace);
     switches.darkAppearance = ui::palette().dark;
     return treemap::spaceBlocksFor(driveSpaceOf(controller_), switches);
 }
@@ -212,7 +212,7 @@ bool MainWindow::tooltipText(std::int32_t node, std::int32_t hiddenCount, std::u
     facts.store = scanner != nullptr ? &scanner->store() : nullptr;
     facts.space = driveSpaceOf(controller_);
     facts.measure = measure_;
-    facts.physicalSizes = settings_.showPhysicalFileSize();
+    facts.physicalSizes = settings_.read(settings::Setting::ShowPhysicalFileSize);
     const std::optional<Tooltip> tooltip = treemapTooltip(facts, node, hiddenCount);
     if (!tooltip) {
         return false;

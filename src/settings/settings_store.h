@@ -74,52 +74,29 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The value `name` when it is a 32-bit number (any number but 0 is on), else `fallback`:
-    // a missing key or value, another type and an unreadable registry all give the fallback.
-    bool readSetting(const char16_t* name, bool fallback) const;
-    // Stores 0 or 1, creating the key when needed, then calls every listener in order, also
-    // when the value did not change or the registry refused the write.
-    void writeSetting(const char16_t* name, bool value);
+    // Every option is read and written by its Setting, with the fallback of the table above:
+    // no caller passes a default of its own. Reading gives the value when it is a 32-bit number
+    // (any number but 0 is on), else the fallback: a missing key or value, another type and an
+    // unreadable registry all give the fallback. Writing stores 0 or 1, creating the key when
+    // needed, then calls every listener in order, also when the value did not change or the
+    // registry refused the write.
+    bool read(Setting setting) const {
+        return readSetting(definitionOf(setting).name, definitionOf(setting).fallback);
+    }
+    void write(Setting setting, bool value) { writeSetting(definitionOf(setting).name, value); }
+    // The setting the settings window shows as `id` (1 to 10); any other id gives false.
+    bool settingById(int id) const;
     // Deletes the key, which brings every option back to its fallback, then calls every
     // listener.
     void resetSettings();
     // Listeners are called in the order they were added and never removed.
     void addSettingsListener(std::function<void()> listener);
-    // The setting the settings window shows as `id` (1 to 10); any other id gives false.
-    bool settingById(int id) const;
-
-    bool read(Setting setting) const {
-        return readSetting(definitionOf(setting).name, definitionOf(setting).fallback);
-    }
-    void write(Setting setting, bool value) { writeSetting(definitionOf(setting).name, value); }
-
-    bool showPhysicalFileSize() const { return read(Setting::ShowPhysicalFileSize); }
-    bool splitHorizontally() const { return read(Setting::SplitHorizontally); }
-    bool smallFontFiles() const { return read(Setting::SmallFontFiles); }
-    bool smallFontKinds() const { return read(Setting::SmallFontKinds); }
-    bool consistentKindColours() const { return read(Setting::ConsistentKindColours); }
-    bool offerElevation() const { return read(Setting::OfferElevation); }
-    bool checkForUpdates() const { return read(Setting::CheckForUpdates); }
-    bool animatedZooming() const { return read(Setting::AnimatedZooming); }
-    bool showFreeSpace() const { return read(Setting::ShowFreeSpace); }
-    bool showOtherSpace() const { return read(Setting::ShowOtherSpace); }
-    bool showFileKindStatistics() const { return read(Setting::ShowFileKindStatistics); }
-
-    void setShowPhysicalFileSize(bool on) { write(Setting::ShowPhysicalFileSize, on); }
-    void setSplitHorizontally(bool on) { write(Setting::SplitHorizontally, on); }
-    void setSmallFontFiles(bool on) { write(Setting::SmallFontFiles, on); }
-    void setSmallFontKinds(bool on) { write(Setting::SmallFontKinds, on); }
-    void setConsistentKindColours(bool on) { write(Setting::ConsistentKindColours, on); }
-    void setOfferElevation(bool on) { write(Setting::OfferElevation, on); }
-    void setCheckForUpdates(bool on) { write(Setting::CheckForUpdates, on); }
-    void setAnimatedZooming(bool on) { write(Setting::AnimatedZooming, on); }
-    void setShowFreeSpace(bool on) { write(Setting::ShowFreeSpace, on); }
-    void setShowOtherSpace(bool on) { write(Setting::ShowOtherSpace, on); }
-    void setShowFileKindStatistics(bool on) { write(Setting::ShowFileKindStatistics, on); }
 
     const std::u16string& key() const { return key_; }
 
   private:
+    bool readSetting(const char16_t* name, bool fallback) const;
+    void writeSetting(const char16_t* name, bool value);
     void notifyListeners();
 
     std::u16string key_;

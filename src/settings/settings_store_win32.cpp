@@ -9,8 +9,6 @@
 
 namespace settings {
 
-namespace {}  // namespace
-
 SettingsStore::SettingsStore(std::u16string key) : key_(std::move(key)) {}
 
 bool SettingsStore::readSetting(const char16_t* name, bool fallback) const {

@@ -501,7 +501,7 @@ TEST_F(FileListInMainWindowTest, TheRightClickMenuNamesWhatItActsOn) {
 // The free space block on, so a right press can land on it.
 class FileListWithSpaceBlocksTest : public FileListInMainWindowTest {
   protected:
-    void chooseSettings() override { settings_.setShowFreeSpace(true); }
+    void chooseSettings() override { settings_.write(settings::Setting::ShowFreeSpace, true); }
 };
 
 TEST_F(FileListWithSpaceBlocksTest, AClickOnASpaceBlockOpensNoMenuAndChoosesNothing) {
@@ -665,11 +665,11 @@ TEST_F(FileListInMainWindowTest, TheHeaderShowsTintedPicturesAndItsButtonsAct) {
     ReleaseDC(list_->window(), dc);
 
     // The first button hides the kinds pane (and its picture turns), the second collapses all.
-    const bool kinds = settings_.showFileKindStatistics();
+    const bool kinds = settings_.read(settings::Setting::ShowFileKindStatistics);
     send(WM_MOUSEMOVE, POINT{10, 10});
     EXPECT_EQ(list_->hoveredButton(), 0);
     send(WM_LBUTTONDOWN, POINT{10, 10}, MK_LBUTTON);
-    EXPECT_EQ(settings_.showFileKindStatistics(), !kinds);
+    EXPECT_EQ(settings_.read(settings::Setting::ShowFileKindStatistics), !kinds);
     EXPECT_EQ(list_->kindsShown(), !kinds);
     list_->toggleExpanded(static_cast<scan::NodeId>(nodeOfRow(1)));
     ASSERT_GT(rows().size(), 5u);
@@ -725,11 +725,11 @@ TEST_F(FileListInMainWindowTest, TheSmallFontSettingShortensTheRowsAtOnce) {
     ASSERT_EQ(model().metrics().rowHeight, 18);
     const std::int64_t contentHeight = model().contentHeight();
     SendMessageW(main_.window(), WM_COMMAND, CommandSmallFontFiles, 0);
-    EXPECT_TRUE(settings_.smallFontFiles());
+    EXPECT_TRUE(settings_.read(settings::Setting::SmallFontFiles));
     EXPECT_EQ(model().metrics().rowHeight, 16);
     EXPECT_EQ(model().contentHeight() * 18, contentHeight * 16) << "every row is 16 high";
     SendMessageW(main_.window(), WM_COMMAND, CommandSmallFontFiles, 0);
-    EXPECT_FALSE(settings_.smallFontFiles());
+    EXPECT_FALSE(settings_.read(settings::Setting::SmallFontFiles));
     EXPECT_EQ(model().metrics().rowHeight, 18);
     EXPECT_EQ(model().contentHeight(), contentHeight);
 }

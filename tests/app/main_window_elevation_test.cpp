@@ -105,7 +105,8 @@ TEST_F(MainWindowElevationTest, OfferedOnceAfterAWholeDriveScanUntilTheUserDecli
     EXPECT_TRUE(offer.shows(L"Don't offer this again"));
     EXPECT_TRUE(offer.shows(L"Restart as administrator"));
     EXPECT_TRUE(offer.shows(L"Keep the results"));
-    EXPECT_TRUE(settings_.offerElevation()) << "the check box was left alone";
+    EXPECT_TRUE(settings_.read(settings::Setting::OfferElevation))
+        << "the check box was left alone";
     EXPECT_TRUE(restarts_.empty()) << "the results were kept";
 
     // A later end of the same scan (a folder refresh) does not offer again.
@@ -124,7 +125,7 @@ TEST_F(MainWindowElevationTest, OfferedOnceAfterAWholeDriveScanUntilTheUserDecli
         scanDrive(main);
         EXPECT_EQ(declining.seen().size(), 1u);
     }
-    EXPECT_FALSE(settings_.offerElevation());
+    EXPECT_FALSE(settings_.read(settings::Setting::OfferElevation));
     DialogAnswerer watching(choose(harness::kCloseBox));
     scanDrive(main);
     EXPECT_TRUE(watching.seen().empty()) << "the offer is off for good";
@@ -139,7 +140,8 @@ TEST_F(MainWindowElevationTest, AcceptingRestartsElevatedOnTheDriveAndClosesThis
     DialogAnswerer answerer(choose(6, true));
     scanDrive(main);
     ASSERT_EQ(answerer.seen().size(), 1u);
-    EXPECT_FALSE(settings_.offerElevation()) << "the check box counts whatever the choice";
+    EXPECT_FALSE(settings_.read(settings::Setting::OfferElevation))
+        << "the check box counts whatever the choice";
     ASSERT_EQ(restarts_.size(), 1u);
     EXPECT_EQ(restarts_[0].program, update::programPath());
     EXPECT_EQ(restarts_[0].parameters, u"\"C:\\\\\"");
@@ -192,12 +194,12 @@ TEST_F(MainWindowElevationTest, TheCloseBoxKeepsTheResultsAndHonoursTheCheckBox)
     ASSERT_TRUE(main.create(u""));
     for (const bool tick : {false, true}) {
         SCOPED_TRACE(tick ? "ticked" : "not ticked");
-        settings_.setOfferElevation(true);
+        settings_.write(settings::Setting::OfferElevation, true);
         DialogAnswerer answerer(choose(harness::kCloseBox, tick));
         scanDrive(main);
         ASSERT_EQ(answerer.seen().size(), 1u);
         // The check box counts whichever way the offer was left.
-        EXPECT_EQ(settings_.offerElevation(), !tick);
+        EXPECT_EQ(settings_.read(settings::Setting::OfferElevation), !tick);
         pumpPending(main);
         EXPECT_TRUE(restarts_.empty());
         EXPECT_TRUE(IsWindow(main.window())) << "the window stays open on its results";

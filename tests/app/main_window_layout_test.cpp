@@ -86,8 +86,8 @@ TEST_F(MainWindowLayoutTest, EverySizeKeepsThePanesMinimumsWithoutOverlap) {
                              << size.width << "x" << size.height << (kinds ? " kinds" : "")
                              << (stacked ? " stacked" : " side by side"));
                 // The settings' listener lays the window out again, as a menu toggle would.
-                settings_.setShowFileKindStatistics(kinds);
-                settings_.setSplitHorizontally(stacked);
+                settings_.write(settings::Setting::ShowFileKindStatistics, kinds);
+                settings_.write(settings::Setting::SplitHorizontally, stacked);
                 SetWindowPos(window, nullptr, 0, 0, size.width, size.height,
                              SWP_NOZORDER | SWP_NOACTIVATE);
                 RECT client{};
@@ -148,8 +148,8 @@ TEST_F(MainWindowLayoutTest, ThePanesGetTheirWidthsBackAfterTheWindowWasMinimise
     MainWindow main(settings_, updates_, history_);
     open(main);
     const HWND window = main.window();
-    settings_.setShowFileKindStatistics(true);
-    settings_.setSplitHorizontally(false);
+    settings_.write(settings::Setting::ShowFileKindStatistics, true);
+    settings_.write(settings::Setting::SplitHorizontally, false);
     const auto resize = [&](int width, int height) {
         SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     };
@@ -236,7 +236,7 @@ TEST_F(MainWindowLayoutTest, ASplitterDraggedPastItsLimitStopsThereAndIsGrabbedA
     MainWindow main(settings_, updates_, history_);
     open(main);
     const HWND window = main.window();
-    settings_.setShowFileKindStatistics(true);
+    settings_.write(settings::Setting::ShowFileKindStatistics, true);
     SetWindowPos(window, HWND_TOP, 0, 0, 1000, 700, SWP_SHOWWINDOW);
     SetForegroundWindow(window);
     RECT client{};
@@ -248,7 +248,7 @@ TEST_F(MainWindowLayoutTest, ASplitterDraggedPastItsLimitStopsThereAndIsGrabbedA
 
     for (const bool stacked : {false, true}) {
         SCOPED_TRACE(stacked ? "stacked" : "side by side");
-        settings_.setSplitHorizontally(stacked);
+        settings_.write(settings::Setting::SplitHorizontally, stacked);
         const MainLayout& layout = main.mainLayout();
         const int x0 = layout.kindsWidth() + gap;
         // The list splitter's middle, and the far end and the limit in the drag direction.
@@ -294,8 +294,8 @@ TEST_F(MainWindowLayoutTest, AWindowTakingTheMouseMidDragEndsTheDrag) {
     MainWindow main(settings_, updates_, history_);
     open(main);
     const HWND window = main.window();
-    settings_.setShowFileKindStatistics(false);
-    settings_.setSplitHorizontally(false);
+    settings_.write(settings::Setting::ShowFileKindStatistics, false);
+    settings_.write(settings::Setting::SplitHorizontally, false);
     SetWindowPos(window, HWND_TOP, 0, 0, 1000, 700, SWP_SHOWWINDOW);
     SetForegroundWindow(window);
     const MainLayout& layout = main.mainLayout();

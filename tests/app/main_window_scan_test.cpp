@@ -315,8 +315,8 @@ TEST_F(TreemapInMainWindowTest, EveryPlusKeyZoomsInAndEveryMinusKeyZoomsOut) {
 class SpaceBlocksInMainWindowTest : public TreemapInMainWindowTest {
   protected:
     void chooseSettings() override {
-        settings_.setShowFreeSpace(true);
-        settings_.setShowOtherSpace(true);
+        settings_.write(settings::Setting::ShowFreeSpace, true);
+        settings_.write(settings::Setting::ShowOtherSpace, true);
     }
 };
 

@@ -200,7 +200,7 @@ TEST_F(MainWindowUpdateTest, AFailedCheckSaysWhyAndAskingAgainAsksTheServiceAgai
          L"the answer was not understood"},
     };
     // The check runs only when asked, so the command's is the service's one request.
-    settings_.setCheckForUpdates(false);
+    settings_.write(settings::Setting::CheckForUpdates, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<update::LoopbackServer> server;
@@ -276,7 +276,7 @@ TEST_F(MainWindowUpdateTest, WithChecksOffTheFirstAboutBoxStartsTheCheck) {
         update::httpResponse("200 OK", R"({"latest":{"version":"1.0"}})"));
     update::UpdateCheck check;
     useServer(server, check);
-    settings_.setCheckForUpdates(false);
+    settings_.write(settings::Setting::CheckForUpdates, false);
     MainWindow main(settings_, check, history_);
     record(main);
     ASSERT_TRUE(main.create(u""));

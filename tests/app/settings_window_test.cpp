@@ -210,9 +210,9 @@ TEST_F(SettingsWindowTest, ResetRestoresEveryDefaultAndTellsTheListenersOnce) {
     }
     choosePage(1);
     clickLabel(u"Show other space");
-    settings_.setShowFileKindStatistics(false);
+    settings_.write(settings::Setting::ShowFileKindStatistics, false);
     ASSERT_EQ(listenerCalls_, 6);
-    ASSERT_FALSE(settings_.showPhysicalFileSize());
+    ASSERT_FALSE(settings_.read(settings::Setting::ShowPhysicalFileSize));
 
     const settings::Box reset = window().resetButton();
     clickAt((reset.left + reset.right) / 2, (reset.top + reset.bottom) / 2);
@@ -237,7 +237,7 @@ TEST_F(SettingsWindowTest, TabReachesABoxThatSpaceTogglesAndTheMenuFollows) {
     ASSERT_TRUE(keyTo(VK_TAB, boxOf(u"Show physical file size")));
     ASSERT_TRUE(keyTo(VK_DOWN, boxOf(u"Split window horizontally")));
     ASSERT_TRUE(keyTo(VK_UP, boxOf(u"Show physical file size")));
-    ASSERT_TRUE(settings_.showPhysicalFileSize());
+    ASSERT_TRUE(settings_.read(settings::Setting::ShowPhysicalFileSize));
 
     harness::pressKey(VK_SPACE);
     ASSERT_TRUE(pumpUntil(main_, [&] { return listenerCalls_ == 1; }));
@@ -261,7 +261,7 @@ TEST_F(SettingsWindowTest, TabReachesABoxThatSpaceTogglesAndTheMenuFollows) {
 
 TEST_F(SettingsWindowTest, TheKeysSwitchThePageAndReset) {
     openWithFocus();
-    settings_.setAnimatedZooming(false);
+    settings_.write(settings::Setting::AnimatedZooming, false);
     const int changes = listenerCalls_;
 
     // Down along the sidebar, Enter on "Treemap": its boxes follow the entries.
@@ -284,7 +284,7 @@ TEST_F(SettingsWindowTest, TheKeysSwitchThePageAndReset) {
     ASSERT_TRUE(keyTo(VK_TAB, kReset, {VK_SHIFT}));
     harness::pressKey(VK_RETURN);
     ASSERT_TRUE(pumpUntil(main_, [&] { return listenerCalls_ == changes + 1; }));
-    EXPECT_TRUE(settings_.animatedZooming());
+    EXPECT_TRUE(settings_.read(settings::Setting::AnimatedZooming));
     EXPECT_FALSE(key_.exists());
     EXPECT_EQ(window().currentPage(), 0);
 }
@@ -324,7 +324,7 @@ TEST_F(SettingsWindowTest, ItPaintsTheBoxesFromTheRegistryInThePalettesColours) 
     const HWND shown = window().window();
     ASSERT_NE(shown, nullptr);
     choosePage(0);
-    settings_.setSplitHorizontally(false);
+    settings_.write(settings::Setting::SplitHorizontally, false);
     const ui::Palette& colours = ui::palette();
     const auto pixel = [&](int x, int y) { return harness::repaintedPixel(shown, x, y); };
     const SettingsRow& physical = row(u"Show physical file size");  // on by default
@@ -336,7 +336,7 @@ TEST_F(SettingsWindowTest, ItPaintsTheBoxesFromTheRegistryInThePalettesColours) 
     EXPECT_EQ(pixel(70, 30), colours.accent) << "the current page's entry";
     EXPECT_EQ(pixel(70, 70), colours.chromeBackground) << "the other entry";
     // A change from elsewhere shows at the next paint.
-    settings_.setSplitHorizontally(true);
+    settings_.write(settings::Setting::SplitHorizontally, true);
     EXPECT_EQ(pixel(split.checkBox.left + 2, split.checkBox.top + 2), colours.accent);
 
     // The appearance flipping while the window is open: it repaints in the other palette.

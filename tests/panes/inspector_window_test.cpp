@@ -180,7 +180,7 @@ TEST_F(InspectorWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGo
 
     // The size line follows the size setting at once.
     ASSERT_NE(valueOf(panel.rows(), u"Size"), u"5.0 kB") << "on disk the file takes more";
-    settings_.setShowPhysicalFileSize(false);
+    settings_.write(settings::Setting::ShowPhysicalFileSize, false);
     EXPECT_EQ(valueOf(panel.rows(), u"Size"), u"5.0 kB");
 
     // A file deleted since the scan keeps what the scan knew and says the rest is unknown.

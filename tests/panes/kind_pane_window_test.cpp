@@ -160,7 +160,7 @@ TEST_F(KindPaneWindowTest, WithoutConsistentColoursEachKindTakesTheColourOfItsRa
     };
 
     SendMessageW(main.window(), WM_COMMAND, CommandConsistentKindColours, 0);
-    EXPECT_FALSE(settings_.consistentKindColours());
+    EXPECT_FALSE(settings_.read(settings::Setting::ConsistentKindColours));
     // Ranked kinds take the table's colours from the fifth on, the largest kind first.
     for (int position = 0; position < 3; ++position) {
         SCOPED_TRACE(position);
@@ -169,7 +169,7 @@ TEST_F(KindPaneWindowTest, WithoutConsistentColoursEachKindTakesTheColourOfItsRa
     EXPECT_NE(square(0), ownColour(0)) << "a JPEG image's own colour is not the fifth";
 
     SendMessageW(main.window(), WM_COMMAND, CommandConsistentKindColours, 0);
-    EXPECT_TRUE(settings_.consistentKindColours());
+    EXPECT_TRUE(settings_.read(settings::Setting::ConsistentKindColours));
     for (int position = 0; position < 3; ++position) {
         SCOPED_TRACE(position);
         EXPECT_EQ(square(position), ownColour(position));
@@ -194,9 +194,9 @@ TEST_F(KindPaneWindowTest, RowsFollowTheMeasureTheSizeSettingAndTheKindsPanelSet
     ASSERT_NE(allocated.begin()->second.bytes, logical.begin()->second.bytes)
         << "the bytes on disk must differ from the lengths for this test to tell them apart";
 
-    settings_.setShowPhysicalFileSize(false);
+    settings_.write(settings::Setting::ShowPhysicalFileSize, false);
     expectRowsAre(main, logical);
-    settings_.setShowPhysicalFileSize(true);
+    settings_.write(settings::Setting::ShowPhysicalFileSize, true);
     expectRowsAre(main, allocated);
 
     // Every file is new, so what was added in the last month is all of it, on disk.
@@ -310,7 +310,7 @@ TEST_F(KindPaneWindowTest, ManyKindsScrollByWheelAndBarAndTheSmallFontShortensTh
         << "the last row ends at the bottom";
 
     // The small font's rows are 16 high at the next reload.
-    settings_.setSmallFontKinds(true);
+    settings_.write(settings::Setting::SmallFontKinds, true);
     GetScrollInfo(window, SB_VERT, &info);
     EXPECT_EQ(info.nMax, rows * 16 - 1);
     EXPECT_EQ(info.nPos, rows * 16 - page);

@@ -45,14 +45,16 @@ class SettingsStoreTest : public ::testing::Test {
                             &value, &size) == ERROR_SUCCESS;
     }
 
-    // Every named reader, in the order of Setting.
+    // Every setting, in the order of Setting.
     std::vector<bool> everyReader() const {
-        return {
-            store_.showPhysicalFileSize(), store_.splitHorizontally(),     store_.smallFontFiles(),
-            store_.smallFontKinds(),       store_.consistentKindColours(), store_.offerElevation(),
-            store_.checkForUpdates(),      store_.animatedZooming(),       store_.showFreeSpace(),
-            store_.showOtherSpace(),       store_.showFileKindStatistics()};
+        std::vector<bool> values;
+        for (const SettingDefinition& definition : kSettingDefinitions) {
+            values.push_back(store_.read(definition.setting));
+        }
+        return values;
     }
+};
+}
 };
 
 const std::vector<bool> kDefaults = {true, false, false, false, true, true,
@@ -72,19 +74,19 @@ TEST_F(SettingsStoreTest, WithoutTheKeyEveryReaderGivesItsDefault) {
 }
 
 TEST_F(SettingsStoreTest, TheFirstWriteCreatesTheKeyWithJustThatValue) {
-    store_.setSplitHorizontally(true);
+    store_.write(Setting::SplitHorizontally, true);
     ASSERT_TRUE(key_.exists());
     EXPECT_EQ(valueCount(), 1u);
     DWORD stored = 7;
     ASSERT_TRUE(storedDword(L"SplitHorizontally", stored));
     EXPECT_EQ(stored, 1u);
-    EXPECT_TRUE(store_.splitHorizontally());
+    EXPECT_TRUE(store_.read(Setting::SplitHorizontally));
     EXPECT_TRUE(store_.settingById(2));
 
-    store_.setShowPhysicalFileSize(false);
+    store_.write(Setting::ShowPhysicalFileSize, false);
     ASSERT_TRUE(storedDword(L"ShowPhysicalFileSize", stored));
     EXPECT_EQ(stored, 0u);
-    EXPECT_FALSE(store_.showPhysicalFileSize());
+    EXPECT_FALSE(store_.read(Setting::ShowPhysicalFileSize));
     EXPECT_FALSE(store_.settingById(1));
     EXPECT_EQ(valueCount(), 2u);
 }
@@ -113,8 +115,8 @@ TEST_F(SettingsStoreTest, OnlyA32BitNumberOverridesTheDefault) {
         SCOPED_TRACE(c.what);
         store(L"ShowFreeSpace", c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
         store(L"AnimatedZooming", c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
-        EXPECT_EQ(store_.showFreeSpace(), c.offDefaultReads);
-        EXPECT_EQ(store_.animatedZooming(), c.onDefaultReads);
+        EXPECT_EQ(store_.read(Setting::ShowFreeSpace), c.offDefaultReads);
+        EXPECT_EQ(store_.read(Setting::AnimatedZooming), c.onDefaultReads);
         EXPECT_EQ(store_.settingById(9), c.offDefaultReads);
         EXPECT_EQ(store_.settingById(8), c.onDefaultReads);
     }
@@ -126,11 +128,11 @@ TEST_F(SettingsStoreTest, EveryWriteCallsEachListenerOnceInOrder) {
     store_.addSettingsListener([&] {
         calls.push_back(2);
         // Listeners see the new value: they re-read the store.
-        EXPECT_TRUE(store_.smallFontFiles());
+        EXPECT_TRUE(store_.read(Setting::SmallFontFiles));
     });
-    store_.setSmallFontFiles(true);
+    store_.write(Setting::SmallFontFiles, true);
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
-    store_.setSmallFontFiles(true);
+    store_.write(Setting::SmallFontFiles, true);
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 1, 2})) << "also when nothing changed";
 }
 
@@ -139,9 +141,9 @@ TEST_F(SettingsStoreTest, AWriteTheRegistryRefusesStillCallsTheListeners) {
     SettingsStore refused(key_.path16() + u"\\" + std::u16string(300, u'x'));
     int calls = 0;
     refused.addSettingsListener([&] { ++calls; });
-    refused.setShowFreeSpace(true);
+    refused.write(Setting::ShowFreeSpace, true);
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(refused.showFreeSpace()) << "the listener reads the default";
+    EXPECT_FALSE(refused.read(Setting::ShowFreeSpace)) << "the listener reads the default";
 }
 
 TEST_F(SettingsStoreTest, ResetBringsEveryDefaultBackAndCallsTheListenerOnce) {
