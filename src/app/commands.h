@@ -50,7 +50,7 @@ enum ControlId : int {
     ControlKindsPane = 310,
     ControlFileList = 311,
     ControlTreemap = 312,
-    ControlWelcome = 313,
+    ControlStartPage = 313,
     ControlPendingPane = 314,
 };
 

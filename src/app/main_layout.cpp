@@ -141,8 +141,8 @@ MainLayoutResult MainLayout::layout(const LayoutRequest& request) {
     const int top = m.toolbarHeight;
     const int width = contentWidth(request);
     const int height = request.clientHeight - top;
-    if (request.welcomeShown) {
-        result.welcome = shownAt(0, top, request.clientWidth, height);
+    if (request.startPageShown) {
+        result.startPage = shownAt(0, top, request.clientWidth, height);
         return result;
     }
 
@@ -172,7 +172,7 @@ MainLayoutResult MainLayout::layout(const LayoutRequest& request) {
 }
 
 Splitter MainLayout::hitSplitter(int x, int y) const {
-    if (!laidOut_ || last_.welcomeShown || y < metrics_.toolbarHeight) {
+    if (!laidOut_ || last_.startPageShown || y < metrics_.toolbarHeight) {
         return Splitter::None;
     }
     const int gap = metrics_.gap;

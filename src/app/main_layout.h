@@ -45,7 +45,7 @@ struct LayoutRequest {
     int clientWidth = 0;
     int clientHeight = 0;
     int dpi = 96;
-    bool welcomeShown = true;
+    bool startPageShown = true;
     bool pendingShown = false;  // the pending deletes list holds something
     bool showKinds = true;      // ShowFileKindStatistics
     bool splitHorizontally = false;
@@ -90,7 +90,7 @@ struct MainLayoutResult {
     ChromeMetrics metrics;
     Toolbar toolbar;
     StatusArea status;
-    PanePlace welcome;
+    PanePlace startPage;
     PanePlace kinds;
     PanePlace list;
     PanePlace treemap;
@@ -115,7 +115,7 @@ class MainLayout {
     // negative size.
     MainLayoutResult layout(const LayoutRequest& request);
 
-    // The splitter at a client point, against the last layout: none while the welcome view is
+    // The splitter at a client point, against the last layout: none while the start page is
     // shown, above the content, or before the first layout.
     Splitter hitSplitter(int x, int y) const;
     // The cursor over a point: the sizing arrow across the splitter there, or none.

@@ -52,8 +52,8 @@ bool MainWindow::create(const std::u16string& path) {
     accelerators_ =
         LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAcceleratorResource));
     applySettings();
-    if (welcomeView_ != nullptr) {
-        welcomeView_->reloadPlaces();
+    if (startPage_ != nullptr) {
+        startPage_->reloadPlaces();
     }
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
@@ -90,11 +90,6 @@ void MainWindow::processMessage(MSG& message) {
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
-}
-
-bool MainWindow::keyForOpenedMeasureList(const MSG& message) const {
-    return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
-           measureBox_ != nullptr && SendMessageW(measureBox_, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
 void MainWindow::loadIcons() {

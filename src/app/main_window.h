@@ -3,17 +3,21 @@
 // The one main window of the program and everything it owns. It lives for the whole run, on the
 // entry point's stack, and outlives its window. Windows only; user-interface thread only.
 //
-// The class spans one file per concern: main_window.cpp (creation, the message loop and the
-// end), main_window_chrome.cpp (the controls, the menu and what is drawn and themed),
-// main_window_layout.cpp (where the panes go, the splitters and the DPI),
-// main_window_commands.cpp (messages and commands), main_window_focus.cpp (where the keyboard
-// focus goes: Tab, F6 and the panes coming and going), main_window_status.cpp (opening and
-// following a scan), main_window_panes.cpp (the kinds pane and the two tool windows),
-// main_window_actions.cpp (the right-click menu and what it does for the item pointed at),
-// main_window_deleting.cpp (the pending deletes and their pane), main_window_welcome.cpp (the
-// start page, the folder picker and the settings window), main_window_elevation.cpp (the offer
-// to restart as administrator) and main_window_updates.cpp (the update check's notice, the About
-// box and "Check for Updates…").
+// The class spans one file per feature; the private members below are grouped the same way.
+//   main_window.cpp            creation, the message loop and the end
+//   main_window_chrome.cpp     the controls, the menu, and what is drawn and themed
+//   main_window_layout.cpp     where the panes go, the splitters and the DPI
+//   main_window_commands.cpp   messages and commands
+//   main_window_focus.cpp      where the keyboard focus goes: Tab, F6, panes coming and going
+//   main_window_measure.cpp    the measure box
+//   main_window_scans.cpp      opening a scan, following it to its end and leaving it
+//   main_window_views.cpp      bringing the views and the status line up to date
+//   main_window_panes.cpp      the kinds pane, the two panels and the chosen node
+//   main_window_actions.cpp    the right-click menu and what it does for the item pointed at
+//   main_window_deleting.cpp   the pending deletes and their pane
+//   main_window_start_page.cpp the start page, the folder picker and the settings window
+//   main_window_elevation.cpp  the offer to restart as administrator
+//   main_window_updates.cpp    the update check's notice, the About box, "Check for Updates…"
 
 #include "app/main_layout.h"
 #include "app/shell_launchers_win32.h"
@@ -21,7 +25,7 @@
 #include "deleting/pending_pane_win32.h"
 #include "panes/file_list_pane_win32.h"
 #include "panes/kind_pane_win32.h"
-#include "panes/welcome_view_win32.h"
+#include "panes/start_page_win32.h"
 #include "scan/measures.h"
 #include "scan/scan_controller.h"
 #include "scan/window_notifier_win32.h"
@@ -89,13 +93,13 @@ class MainWindow {
 
     // Starts a scan of `path` and shows it.
     void openScan(const std::u16string& path);
-    // Leaves the current scan for the welcome view; nothing when that is already shown.
+    // Leaves the current scan for the start page; nothing when that is already shown.
     void closeScan();
     // Brings the toolbar, the kind colours, the treemap and the status text up to date. The
     // progress tick passes true, which rebuilds the treemap only as often as its builds allow.
     void refreshViews(bool fromTimer);
     // Feeds the information and selection panels with `node`, when they are shown.
-    void updateInspectors(std::int32_t node);
+    void updatePanels(std::int32_t node);
     // Pushes the options into the views, lays out and refreshes. Runs at start and after every
     // change of a setting.
     void applySettings();
@@ -134,7 +138,7 @@ class MainWindow {
     // Opens a download address from the update check, or the product's web site when the
     // address is not one the browser alone may open.
     void openDownload(const std::u16string& address);
-    // What the welcome page's update banner shows; empty until the check has found a newer
+    // What the start page's update banner shows; empty until the check has found a newer
     // version (WM_APP+20).
     const update::UpdateNotice& updateNotice() const { return updateNotice_; }
     // Replaces the ways of starting a program and opening an address; tests record them.
@@ -143,7 +147,7 @@ class MainWindow {
     HWND window() const { return window_; }
     HACCEL accelerators() const { return accelerators_; }
     const scan::ScanController& controller() const { return controller_; }
-    bool welcomeShown() const { return welcomeShown_; }
+    bool startPageShown() const { return startPageShown_; }
     const std::u16string& statusText() const { return statusText_; }
     settings::SettingsStore& settings() const { return settings_; }
     scan::Measure measure() const { return measure_; }
@@ -152,7 +156,7 @@ class MainWindow {
     StatusArea statusArea() const;
     treemap::TreemapView* treemapView() const { return treemapView_.get(); }
     panes::KindPane* kindPane() const { return kindPane_.get(); }
-    panes::WelcomeView* welcomeView() const { return welcomeView_.get(); }
+    panes::StartPage* startPage() const { return startPage_.get(); }
 
     // Makes `node` the chosen node of every view that shows one, and feeds the panels with it.
     void selectNode(std::int32_t node);
@@ -178,26 +182,32 @@ class MainWindow {
     LRESULT handleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
         return handle(message, wParam, lParam);
     }
+
+    // main_window.cpp
     void loadIcons();
+
+    // main_window_chrome.cpp
     void buildChrome();
     void createToolbar();
     void createTreemapView();
-    void createKindPane();
-    void toggleSelectionPanel();
-    void toggleInformationPanel();
-    void clearInspectors();
-    // A node's value as the views show it: under the measure, in file lengths for the current
-    // size when physical sizes are off; 0 without a scan or for a row not published.
-    std::int64_t displayedValue(std::int32_t node) const;
     void createFileList();
-    // WM_CONTEXTMENU from pane `from`: at the mouse, or (where -1) from the keyboard.
-    void onContextMenu(HWND from, LPARAM where);
-    void onListSelection(std::int32_t focus);
-    void copyPath(const std::u16string& path);
-    void showInFileManager(const std::u16string& path);
-    void createWelcomeView();
-    bool keyForSettingsWindow(const MSG& message) const;
-    // Keyboard focus (main_window_focus.cpp). The windows Tab visits, in order, in one group per
+    void buildMenu();
+    void onInitMenuPopup(HMENU popup);
+    void paint();
+    void paintToolbarBand(HDC dc);
+    bool drawButton(const DRAWITEMSTRUCT& item);
+    void followAppearance();
+
+    // main_window_layout.cpp
+    bool onSetCursor(HWND over);
+    void onMouse(UINT message, int x, int y);
+    void onDpiChanged(const RECT& suggested);
+
+    // main_window_commands.cpp
+    void onClose();
+
+    // main_window_focus.cpp
+    // The windows Tab visits, in order, in one group per
     // F6 stop: the toolbar's usable controls, then each shown pane.
     std::vector<std::vector<HWND>> focusGroups() const;
     // The panes that take the keyboard, in Tab's order; some may not exist.
@@ -217,40 +227,66 @@ class MainWindow {
     void keepFocusShown();
     // WM_ACTIVATE: the focus is remembered on the way out and put back on the way in.
     void onActivate(WPARAM state);
+
+    // main_window_measure.cpp
+    void createMeasureBox(HFONT font);
+    void onMeasureChanged();
+    void updateMeasureBox();
+    void fitMeasureListToItems();
     // A key press while the measure box's list is open, which the list handles itself.
     bool keyForOpenedMeasureList(const MSG& message) const;
-    void followAppearanceInSettings();
-    void buildMenu();
-    void paint();
-    void paintToolbarBand(HDC dc);
-    bool drawButton(const DRAWITEMSTRUCT& item);
-    void followAppearance();
-    void onInitMenuPopup(HMENU popup);
-    bool onSetCursor(HWND over);
-    void onMouse(UINT message, int x, int y);
-    void onDpiChanged(const RECT& suggested);
-    void onMeasureChanged();
+
+    // main_window_scans.cpp
     // WM_APP+1 of the scan or refresh numbered `work`; the end of work the window has left
     // since (Open…, another scan) does nothing.
     void onScanEnded(std::uint32_t work);
     void onProgressTick();
-    void onClose();
     // Takes the scanner and its store away from the panes and the pending deletes that read
     // them, before the controller destroys them (a new scan, leaving the scan, closing).
     void detachScanFromPanes();
+
+    // main_window_views.cpp
+    std::vector<treemap::SpaceBlock> buildSpaceBlocks() const;
+    bool tooltipText(std::int32_t node, std::int32_t hiddenCount, std::u16string& title,
+                     std::u16string& body) const;
+
+    // main_window_panes.cpp
+    void createKindPane();
+    void toggleSelectionPanel();
+    void toggleInformationPanel();
+    void clearPanels();
+    // A node's value as the views show it: under the measure, in file lengths for the current
+    // size when physical sizes are off; 0 without a scan or for a row not published.
+    std::int64_t displayedValue(std::int32_t node) const;
+
+    // main_window_actions.cpp
+    // WM_CONTEXTMENU from pane `from`: at the mouse, or (where -1) from the keyboard.
+    void onContextMenu(HWND from, LPARAM where);
+    void onListSelection(std::int32_t focus);
+    void copyPath(const std::u16string& path);
+    void showInFileManager(const std::u16string& path);
+    void refreshFolder();
+    // Lists `folder` again from the disk (a folder refresh of that row).
+    void refreshFolderFromDisk(std::int32_t folder);
+
+    // main_window_deleting.cpp
     void createPendingPane();
     void preparePendingDeletes();
     void onPendingChanged();
     void onPendingTick();
     // settleBeforeLeaving, then `continuation` at once when nothing was pending.
     void leaveThen(const std::function<void()>& continuation);
-    void refreshFolder();
-    // Lists `folder` again from the disk (a folder refresh of that row).
-    void refreshFolderFromDisk(std::int32_t folder);
     // Starts reading again the next folder whose listing a delete showed to be out of date.
     void readFoldersFromDisk();
     // The one message about the items of one step that did not simply reach the Recycle Bin.
     void showDeleteReports(const std::vector<deleting::DeleteReport>& reports);
+
+    // main_window_start_page.cpp
+    void createStartPage();
+    bool keyForSettingsWindow(const MSG& message) const;
+    void followAppearanceInSettings();
+
+    // main_window_updates.cpp
     void onUpdateFound();
     void showAbout();
     void checkForUpdates();
@@ -259,11 +295,6 @@ class MainWindow {
     // The answer of the finished check: the newer version, the reason it failed, or that the
     // running version is the latest.
     void showUpdateAnswer();
-    void updateMeasureBox();
-    void fitMeasureListToItems();
-    std::vector<treemap::SpaceBlock> buildSpaceBlocks() const;
-    bool tooltipText(std::int32_t node, std::int32_t hiddenCount, std::u16string& title,
-                     std::u16string& body) const;
 
     settings::SettingsStore& settings_;
     update::UpdateCheck& updates_;
@@ -283,14 +314,14 @@ class MainWindow {
     deleting::PendingDeletes pending_;
     std::unique_ptr<deleting::PendingPane> pendingPane_;
     std::unique_ptr<panes::FileListPane> fileList_;
-    std::unique_ptr<panes::WelcomeView> welcomeView_;
+    std::unique_ptr<panes::StartPage> startPage_;
     scan::Measure measure_ = scan::MeasureCurrentSize;
     // Declared before the controller, which still stops the ticking when it is destroyed.
     std::unique_ptr<scan::WindowNotifier> notifier_;
     scan::ScanController controller_;
     treemap::KindColours kindColours_;
     std::u16string statusText_;
-    bool welcomeShown_ = true;
+    bool startPageShown_ = true;
     // The sizes of the kinds pane and the file list, and the splitter drag in progress.
     MainLayout layout_;
     bool elevationOffered_ = false;

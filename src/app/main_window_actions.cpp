@@ -69,7 +69,7 @@ void MainWindow::onContextMenu(HWND from, LPARAM where) {
 
 void MainWindow::showContextMenu(int x, int y) {
     const std::int32_t focus = focusNode();
-    if (welcomeShown_ || focus < 0) {
+    if (startPageShown_ || focus < 0) {
         return;
     }
     const scan::NodeStore& store = controller_.scanner()->store();
@@ -98,7 +98,7 @@ void MainWindow::showContextMenu(int x, int y) {
 
 void MainWindow::onListSelection(std::int32_t focus) {
     treemapView_->setSelectedNode(focus);
-    updateInspectors(focus);
+    updatePanels(focus);
 }
 
 void MainWindow::refreshFolder() {

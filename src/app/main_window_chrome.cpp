@@ -3,7 +3,6 @@
 #include "base/unique_gdi_win32.h"
 
 #include "app/commands.h"
-#include "app/measure_box.h"
 #include "base/wide_text_win32.h"
 #include "panes/information_panel_win32.h"
 #include "panes/selection_panel_win32.h"
@@ -111,7 +110,7 @@ void MainWindow::buildChrome() {
     createTreemapView();
     createPendingPane();
     createFileList();
-    createWelcomeView();
+    createStartPage();
     ui::applyWindowTheme(window_);
     // Every pane with scroll bars follows the appearance from the start, not only after a flip.
     ui::applyWindowTheme(kindPane_->window());
@@ -155,15 +154,7 @@ void MainWindow::createToolbar() {
     stopButton_ = button(L"Stop", ControlStop);
     refreshButton_ = button(L"Refresh", ControlRefresh);
 
-    measureBox_ =
-        createChild(window_, L"COMBOBOX", L"", WS_VSCROLL | CBS_DROPDOWNLIST, ControlMeasureBox);
-    SendMessageW(measureBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    for (int measure = 0; measure < kMeasureCount; ++measure) {
-        const std::u16string name = scan::measureName(static_cast<scan::Measure>(measure));
-        SendMessageW(measureBox_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    }
-    SendMessageW(measureBox_, CB_SETCURSEL, 0, 0);
-    fitMeasureListToItems();
+    createMeasureBox(font);
 }
 
 void MainWindow::createTreemapView() {
@@ -243,7 +234,7 @@ void MainWindow::applySettings() {
     layout();
     refreshViews(false);
     // The panels hold the texts they were given; the size setting changes what they say.
-    updateInspectors(focusNode());
+    updatePanels(focusNode());
 }
 
 void MainWindow::paint() {
@@ -260,7 +251,7 @@ void MainWindow::paint() {
         const HWND covering[] = {kindPane_->window(), treemapView_->window(),
                                  fileList_ != nullptr ? fileList_->window() : nullptr,
                                  pendingPane_ != nullptr ? pendingPane_->window() : nullptr,
-                                 welcomeView_ != nullptr ? welcomeView_->window() : nullptr};
+                                 startPage_ != nullptr ? startPage_->window() : nullptr};
         for (const HWND pane : covering) {
             if (pane != nullptr && IsWindowVisible(pane)) {
                 const RECT covered = clientRectOf(pane, window_);
@@ -287,7 +278,7 @@ void MainWindow::paintToolbarBand(HDC dc) {
     FillRect(buffer, &band, ui::brushFor(colours.chromeBackground));
     const RECT line{0, height - 1, width, height};
     FillRect(buffer, &line, ui::brushFor(colours.line));
-    if (!welcomeShown_) {
+    if (!startPageShown_) {
         const StatusArea area = statusArea();
         if (area.drawn()) {
             ui::drawLabel(buffer, statusText_, RECT{area.left, area.top, area.right, area.bottom},
@@ -363,11 +354,11 @@ void MainWindow::followAppearance() {
     }
     ui::applyWindowTheme(window_);
     ui::applyWindowTheme(measureBox_);
-    // Children and tool windows are not repainted with the main window.
+    // Children and panels are not repainted with the main window.
     for (const HWND pane : {kindPane_ != nullptr ? kindPane_->window() : nullptr,
                             fileList_ != nullptr ? fileList_->window() : nullptr,
                             pendingPane_ != nullptr ? pendingPane_->window() : nullptr,
-                            welcomeView_ != nullptr ? welcomeView_->window() : nullptr,
+                            startPage_ != nullptr ? startPage_->window() : nullptr,
                             panes::InformationPanel::instance().window(),
                             panes::SelectionPanel::instance().window()}) {
         if (pane != nullptr) {

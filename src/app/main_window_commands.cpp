@@ -221,30 +221,6 @@ void MainWindow::command(int id) {
     }
 }
 
-void MainWindow::onMeasureChanged() {
-    const auto chosen = static_cast<unsigned>(SendMessageW(measureBox_, CB_GETCURSEL, 0, 0));
-    if (chosen > static_cast<unsigned>(scan::MeasureAddedSinceScan)) {
-        return;
-    }
-    if (chosen == static_cast<unsigned>(scan::MeasureAddedSinceScan) &&
-        controller_.previousScan() == 0) {
-        // Nothing to compare with: the box goes back to the measure in force.
-        SendMessageW(measureBox_, CB_SETCURSEL, static_cast<WPARAM>(measure_), 0);
-        return;
-    }
-    measure_ = static_cast<scan::Measure>(chosen);
-    treemapView_->options().measure = static_cast<std::int32_t>(measure_);
-    treemapView_->requestPicture();
-    kindPane_->setMeasure(measure_);
-    fileList_->setMeasure(measure_);
-    treemapView_->zoomToTop();
-    // The list kept its selection and revealed it; the treemap shows the same item.
-    treemapView_->setSelectedNode(fileList_->focus());
-    fileList_->setValueHeader(measure_ == scan::MeasureCurrentSize ? u"Size"
-                                                                   : scan::measureName(measure_));
-    refreshViews(false);
-}
-
 void MainWindow::onClose() {
     leaveThen([this] {
         detachScanFromPanes();

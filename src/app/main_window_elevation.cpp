@@ -61,7 +61,7 @@ void MainWindow::restartElevated() {
     const std::u16string program = update::programPath();
     // The controller keeps the last root after the results are closed; from the start page the
     // new instance opens on its start page too.
-    const std::u16string root = welcomeShown_ ? std::u16string() : controller_.rootPath();
+    const std::u16string root = startPageShown_ ? std::u16string() : controller_.rootPath();
     if (program.empty() || !launchers_.runElevated ||
         !launchers_.runElevated(program, restartParameters(root))) {
         return;

@@ -43,7 +43,7 @@ std::vector<std::vector<HWND>> MainWindow::focusGroups() const {
 }
 
 std::array<ui::PaneWindow*, 5> MainWindow::panesInOrder() const {
-    return {welcomeView_.get(), kindPane_.get(), fileList_.get(), treemapView_.get(),
+    return {startPage_.get(), kindPane_.get(), fileList_.get(), treemapView_.get(),
             pendingPane_.get()};
 }
 
@@ -57,8 +57,8 @@ ui::PaneWindow* MainWindow::paneOf(HWND window) const {
 }
 
 HWND MainWindow::defaultFocus() const {
-    if (welcomeShown_) {
-        return welcomeView_ != nullptr ? welcomeView_->window() : window_;
+    if (startPageShown_) {
+        return startPage_ != nullptr ? startPage_->window() : window_;
     }
     return fileList_ != nullptr ? fileList_->window() : window_;
 }

@@ -38,7 +38,7 @@ void MainWindow::layout() {
     request.clientWidth = client.right;
     request.clientHeight = client.bottom;
     request.dpi = ui::windowDpi(window_);
-    request.welcomeShown = welcomeShown_;
+    request.startPageShown = startPageShown_;
     request.showKinds = settings_.read(settings::Setting::ShowFileKindStatistics);
     request.splitHorizontally = settings_.read(settings::Setting::SplitHorizontally);
     request.pendingShown = !pending_.empty();
@@ -57,8 +57,8 @@ void MainWindow::layout() {
     if (fileList_ != nullptr) {
         placeOrHide(fileList_->window(), result.list);
     }
-    if (welcomeView_ != nullptr) {
-        placeOrHide(welcomeView_->window(), result.welcome);
+    if (startPage_ != nullptr) {
+        placeOrHide(startPage_->window(), result.startPage);
     }
     // The gaps moved with the panes; the band's status line may have another width.
     InvalidateRect(window_, nullptr, FALSE);

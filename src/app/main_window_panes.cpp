@@ -45,22 +45,22 @@ void MainWindow::createKindPane() {
 
 void MainWindow::toggleSelectionPanel() {
     if (togglePanel(panes::SelectionPanel::instance(), window_, kSelectionWindow)) {
-        updateInspectors(focusNode());
+        updatePanels(focusNode());
     }
 }
 
 void MainWindow::toggleInformationPanel() {
     if (togglePanel(panes::InformationPanel::instance(), window_, kInformationWindow)) {
-        updateInspectors(focusNode());
+        updatePanels(focusNode());
     }
 }
 
-void MainWindow::clearInspectors() {
+void MainWindow::clearPanels() {
     panes::InformationPanel::instance().clearPanel();
     panes::SelectionPanel::instance().clearPanel();
 }
 
-void MainWindow::updateInspectors(std::int32_t node) {
+void MainWindow::updatePanels(std::int32_t node) {
     const scan::Scanner* scanner = controller_.scanner();
     if (scanner == nullptr || node < 0 ||
         static_cast<std::uint64_t>(node) >= scanner->store().publishedCount()) {
@@ -89,7 +89,7 @@ void MainWindow::selectNode(std::int32_t node) {
         return;
     }
     treemapView_->setSelectedNode(node);
-    updateInspectors(node);
+    updatePanels(node);
 }
 
 std::int64_t MainWindow::displayedValue(std::int32_t node) const {

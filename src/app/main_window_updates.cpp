@@ -23,8 +23,8 @@ constexpr int kDownloadLink = 6;
 
 void MainWindow::onUpdateFound() {
     updateNotice_ = update::updateNotice(updates_, std::time(nullptr));
-    if (welcomeView_ != nullptr) {
-        welcomeView_->setUpdateBanner(updateNotice_.message, updateNotice_.downloadAddress);
+    if (startPage_ != nullptr) {
+        startPage_->setUpdateBanner(updateNotice_.message, updateNotice_.downloadAddress);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/treemap_tooltip.h"
 
 #include "base/formats.h"
-#include "panes/inspector_rows.h"
+#include "panes/panel_rows.h"
 #include "scan/file_kinds.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // What the file system says now about a file or folder, for the information panel: its times as
 // the user's locale writes them and its attribute bits. Windows only.
 
-#include "panes/inspector_rows.h"
+#include "panes/panel_rows.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 
 #include "base/unique_gdi_win32.h"
 #include "panes/file_list_pane_win32.h"
-#include "panes/inspector_rows.h"
+#include "panes/panel_rows.h"
 
 #include "base/formats.h"
 #include "ui/images_win32.h"

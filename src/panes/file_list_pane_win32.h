@@ -21,7 +21,7 @@
 
 namespace panes {
 
-inline constexpr const wchar_t* kFileListClass = L"RozovizovTreePane";
+inline constexpr const wchar_t* kFileListClass = L"RozovizovFileList";
 
 // The pictures of the header buttons (RCDATA resources of the program).
 inline constexpr int kCollapseAllImage = 400;

@@ -1,12 +1,12 @@
 #pragma once
 
-// The information panel: one small tool window per process, titled "Information", listing what
+// The information panel: one small panel window per process, titled "Information", listing what
 // is known about the node the user chose last: its kind, its sizes, for a folder the files it
 // holds, its times and attributes as the file system reports them now, and its path. The main
 // window makes its window on first use and afterwards only hides and shows it; the close box
 // hides it too. Windows only; user-interface thread only.
 
-#include "panes/inspector_rows.h"
+#include "panes/panel_rows.h"
 #include "panes/tool_panel_win32.h"
 #include "scan/node_store.h"
 #include "ui/drawing_win32.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-// The selection panel: one small tool window per process, titled "Selection", showing where the
+// The selection panel: one small panel window per process, titled "Selection", showing where the
 // chosen node sits in the tree, one row for the root, each folder on the way down and the node
 // itself, indented by depth, with their values. A click on a row chooses that folder. The main
 // window makes its window on first use and afterwards only hides and shows it; the close box
 // hides it too. Windows only; user-interface thread only.
 
-#include "panes/inspector_rows.h"
+#include "panes/panel_rows.h"
 #include "panes/tool_panel_win32.h"
 #include "scan/node_store.h"
 #include "ui/drawing_win32.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the two tool windows that follow the selection share: one panel object per process,
+// What the two panels that follow the selection share: one panel object per process,
 // bound to a window made on first use; the close box only hides it; its content is painted
 // through a back buffer. Windows only; user-interface thread only.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the welcome page's update banner shows and what its button opens, taken from the update
+// What the start page's update banner shows and what its button opens, taken from the update
 // check once it has found a newer version.
 
 #include "update/update_check.h"

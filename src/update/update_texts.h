@@ -1,6 +1,6 @@
 #pragma once
 
-// What the user reads about updates: the notice of a newer version (the welcome page's banner,
+// What the user reads about updates: the notice of a newer version (the start page's banner,
 // the About box's link and the answer to "Check for Updates…"), and the About box's texts.
 
 #include "update/update_answer.h"

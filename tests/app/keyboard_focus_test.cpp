@@ -229,15 +229,15 @@ TEST_F(KeyboardFocusTest, EnterAndSpacePressTheToolbarsButtons) {
     ASSERT_TRUE(pressUntilFocus(VK_F6, {}, treemap()));
     ASSERT_TRUE(pressUntilFocus(VK_F6, {}, control(ControlOpen)));
     harness::pressKey(VK_RETURN);
-    ASSERT_TRUE(pumpUntil(main_, [&] { return main_.welcomeShown(); })) << "Enter on Open…";
-    EXPECT_EQ(GetFocus(), main_.welcomeView()->window()) << "the start page has the keyboard";
+    ASSERT_TRUE(pumpUntil(main_, [&] { return main_.startPageShown(); })) << "Enter on Open…";
+    EXPECT_EQ(GetFocus(), main_.startPage()->window()) << "the start page has the keyboard";
 }
 
 TEST_F(KeyboardFocusTest, TheStartPageTakesTabFromStopToStopAndRoundAgain) {
     ASSERT_TRUE(main_.create(u""));
     SetWindowPos(main_.window(), HWND_TOP, 0, 0, 1200, 800, SWP_SHOWWINDOW);
     SetForegroundWindow(main_.window());
-    const panes::WelcomeView& view = *main_.welcomeView();
+    const panes::StartPage& view = *main_.startPage();
     ASSERT_TRUE(pumpUntil(main_, [&] { return GetFocus() == view.window(); }))
         << "the page has the keyboard from the start: " << nameOf(GetFocus());
     ASSERT_GE(view.stops().size(), 2u);

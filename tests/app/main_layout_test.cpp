@@ -14,7 +14,7 @@ LayoutRequest content(int width, int height, bool showKinds, bool stacked, int d
     request.clientWidth = width;
     request.clientHeight = height;
     request.dpi = dpi;
-    request.welcomeShown = false;
+    request.startPageShown = false;
     request.showKinds = showKinds;
     request.splitHorizontally = stacked;
     return request;
@@ -53,7 +53,7 @@ TEST(MainLayout, EveryWindowSizeKeepsTheMinimumsWithoutOverlap) {
                     const int top = scaledLength(42, dpi);
                     const int gap = scaledLength(6, dpi);
                     const int contentHeight = height - top;
-                    EXPECT_FALSE(r.welcome.shown);
+                    EXPECT_FALSE(r.startPage.shown);
                     EXPECT_FALSE(r.pending.shown);
                     ASSERT_TRUE(r.list.shown);
                     ASSERT_TRUE(r.treemap.shown);
@@ -195,14 +195,14 @@ TEST(MainLayout, ToolbarAndStatusFollowTheWidthAndDpi) {
     EXPECT_FALSE(r.status.drawn());
 }
 
-TEST(MainLayout, WelcomeViewTakesTheContentAndHasNoSplitters) {
+TEST(MainLayout, StartPageTakesTheContentAndHasNoSplitters) {
     MainLayout layout;
     LayoutRequest request = content(1000, 700, true, false);
-    request.welcomeShown = true;
+    request.startPageShown = true;
     request.pendingShown = true;
     const MainLayoutResult r = layout.layout(request);
-    EXPECT_TRUE(r.welcome.shown);
-    EXPECT_EQ(r.welcome.rect, (PaneRect{0, 42, 1000, 658}));
+    EXPECT_TRUE(r.startPage.shown);
+    EXPECT_EQ(r.startPage.rect, (PaneRect{0, 42, 1000, 658}));
     EXPECT_FALSE(r.kinds.shown);
     EXPECT_FALSE(r.list.shown);
     EXPECT_FALSE(r.treemap.shown);

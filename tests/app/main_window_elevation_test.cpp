@@ -171,7 +171,7 @@ TEST_F(MainWindowElevationTest, TheEndOfAScanTheUserLeftOffersNothing) {
         harness::pumpUntil([&] { return held.message != 0; }, harness::kPatience, holdTheEnd));
     ASSERT_TRUE(main.controller().fileTableRefused());
     main.command(CommandOpen);
-    ASSERT_TRUE(main.welcomeShown());
+    ASSERT_TRUE(main.startPageShown());
     PostMessageW(main.window(), held.message, held.wParam, held.lParam);
     pumpPending(main);
     EXPECT_TRUE(answerer.seen().empty()) << "no offer for a scan that is no longer shown";
@@ -203,7 +203,7 @@ TEST_F(MainWindowElevationTest, TheCloseBoxKeepsTheResultsAndHonoursTheCheckBox)
         pumpPending(main);
         EXPECT_TRUE(restarts_.empty());
         EXPECT_TRUE(IsWindow(main.window())) << "the window stays open on its results";
-        EXPECT_FALSE(main.welcomeShown());
+        EXPECT_FALSE(main.startPageShown());
     }
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
@@ -223,8 +223,8 @@ TEST_F(MainWindowElevationTest, ARestartThatDoesNotStartLeavesThisInstanceRunnin
     const windowtest::GeneratedTree tree = makeTree("folder", 2, 2, 3);
     ASSERT_TRUE(scanAndHandleTheEnd(main, tree.root.u16string()));
     main.command(CommandOpen);
-    ASSERT_TRUE(main.welcomeShown());
-    const panes::WelcomeView& view = *main.welcomeView();
+    ASSERT_TRUE(main.startPageShown());
+    const panes::StartPage& view = *main.startPage();
     if (view.elevationBanner()) {
         clickMiddleOf(view, view.pageLayout().elevationButton);
     } else {

@@ -18,12 +18,12 @@ namespace {
 
 class MainWindowLayoutTest : public windowtest::MainWindowFixture {
   protected:
-    // Opens a scan of a small tree, so the panes are laid out instead of the welcome view.
+    // Opens a scan of a small tree, so the panes are laid out instead of the start page.
     void open(MainWindow& main) {
         ASSERT_TRUE(main.create(u""));
         const windowtest::GeneratedTree tree = makeTree("tree", 2, 1, 3);
         ASSERT_TRUE(scanToTheEnd(main, tree.root.u16string()));
-        ASSERT_FALSE(main.welcomeShown());
+        ASSERT_FALSE(main.startPageShown());
     }
 
     // Real mouse input: the events go through the system's input queue to whatever window is under

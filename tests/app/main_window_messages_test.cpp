@@ -84,7 +84,7 @@ TEST_F(MainWindowMessagesTest, ARootThatCannotBeScannedIsNamedWithItsReason) {
     main.openScan(u"Q:\\");
     ASSERT_TRUE(pumpUntilEnded(main, u"Cannot scan"));
     main.command(ControlOpen);
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     locks.unlock(locked);
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }

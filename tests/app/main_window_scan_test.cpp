@@ -71,9 +71,9 @@ TEST_F(MainWindowScanTest, TheStatusLineCountsWhatTheScanFound) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, ControlRefresh)));
     ASSERT_TRUE(pumpUntil(main, [&] { return main.treemapView()->model().picture() != nullptr; }));
 
-    // "Open…" leaves the scan for the welcome view.
+    // "Open…" leaves the scan for the start page.
     SendMessageW(GetDlgItem(window, ControlOpen), BM_CLICK, 0, 0);
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     EXPECT_EQ(main.controller().scanner(), nullptr);
     EXPECT_EQ(harness::windowText(window), L"Rozovizov");
     EXPECT_FALSE(IsWindowVisible(main.treemapView()->window()));
@@ -145,7 +145,7 @@ TEST_F(MainWindowScanTest, LeavingARunningScanKeepsNoSparePicture) {
     })) << "no tree outlasted the first picture of its scan";
     ASSERT_TRUE(main.treemapView()->model().recycling());
     main.closeScan();
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     EXPECT_FALSE(main.treemapView()->model().recycling());
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }

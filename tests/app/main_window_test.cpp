@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, WithoutAPathItShowsItselfScansNothingAndQuitsWithZero) {
     ASSERT_NE(main.accelerators(), nullptr);
     EXPECT_EQ(CopyAcceleratorTableW(main.accelerators(), nullptr, 0), 12);
 
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     EXPECT_EQ(main.controller().scanner(), nullptr);
     EXPECT_FALSE(main.controller().running());
 
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, APathThatDoesNotExistIsScannedAnywayAndEndsAtOnce) {
     ASSERT_TRUE(main.create(missing));
     EXPECT_EQ(harness::windowText(main.window()),
               L"Rozovizov \u2014 " + std::wstring(missing.begin(), missing.end()));
-    EXPECT_FALSE(main.welcomeShown());
+    EXPECT_FALSE(main.startPageShown());
     // The file appears once the window has handled the end of the scan.
     ASSERT_TRUE(pumpUntil(main, [&] { return fs::exists(ended); }));
     EXPECT_FALSE(main.controller().running());

@@ -1,5 +1,5 @@
 // The update check as the main window starts and shows it, against a real HTTP server on
-// loopback: the notice of the welcome page's banner, the About box and "Check for Updates…"
+// loopback: the notice of the start page's banner, the About box and "Check for Updates…"
 // for each kind of answer, and the addresses handed to the browser (recorded, never opened).
 
 #include "app/main_window.h"
@@ -79,7 +79,7 @@ class MainWindowUpdateTest : public windowtest::MainWindowFixture {
         return answerer.seen().empty() ? SeenDialog{} : answerer.seen().front();
     }
     // Clicks the start page's "Download" button.
-    static void clickDownload(const panes::WelcomeView& view) {
+    static void clickDownload(const panes::StartPage& view) {
         ASSERT_FALSE(view.pageLayout().updateButton.empty()) << "the banner is shown";
         clickMiddleOf(view, view.pageLayout().updateButton);
     }
@@ -115,7 +115,7 @@ TEST_F(MainWindowUpdateTest, ANewerVersionShowsEverywhereAndOpensItsDownloadPage
               "GET /api/latest-version?platform=windows&version=" ROZOVIZOV_VERSION " HTTP/1.1");
 
     // The start page shows it as its banner, whose button opens the address.
-    const panes::WelcomeView& view = *main.welcomeView();
+    const panes::StartPage& view = *main.startPage();
     EXPECT_EQ(view.updateNotice(), u"Version 0.2.0 is available.");
     clickDownload(view);
     ASSERT_EQ(opened_.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(MainWindowUpdateTest, AnswersWithoutANewerVersionShowNothingAndSayTheRele
         ASSERT_TRUE(pumpUntil(main, [&] { return check.done(); }));
         pumpPending(main);
         EXPECT_FALSE(main.updateNotice().shown());
-        EXPECT_TRUE(main.welcomeView()->pageLayout().updateBanner.empty()) << "no banner";
+        EXPECT_TRUE(main.startPage()->pageLayout().updateBanner.empty()) << "no banner";
 
         const SeenDialog box = about(main, IDCLOSE);
         EXPECT_FALSE(box.shows(L"is available")) << "no link";
@@ -265,7 +265,7 @@ TEST_F(MainWindowUpdateTest, AHostileDownloadAddressOpensTheProductSite) {
         EXPECT_EQ(main.updateNotice().downloadAddress, base::kProductAddress);
         about(main, 6);
         checkForUpdates(main, IDYES);
-        clickDownload(*main.welcomeView());
+        clickDownload(*main.startPage());
         EXPECT_EQ(opened_, std::vector<std::u16string>(3, base::kProductAddress));
         EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
     }

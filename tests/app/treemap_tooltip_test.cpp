@@ -1,6 +1,6 @@
 #include "app/treemap_tooltip.h"
 #include "app/measure_box.h"
-#include "panes/inspector_rows.h"
+#include "panes/panel_rows.h"
 
 #include "base/text.h"
 #include "scan/file_kinds.h"

@@ -7,7 +7,7 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "panes/welcome_view_win32.h"
+#include "panes/start_page_win32.h"
 
 #include "history/scan_history.h"
 #include "update/update_check.h"
@@ -110,15 +110,15 @@ class MainWindowFixture : public ::testing::Test {
     }
 
     // The start page's client point in the middle of a page rectangle, scrolled as it is now.
-    static POINT middlePointOf(const panes::WelcomeView& view, const panes::PageRect& rect) {
+    static POINT middlePointOf(const panes::StartPage& view, const panes::PageRect& rect) {
         return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 - view.scroll()};
     }
-    static LPARAM middleOf(const panes::WelcomeView& view, const panes::PageRect& rect) {
+    static LPARAM middleOf(const panes::StartPage& view, const panes::PageRect& rect) {
         const POINT at = middlePointOf(view, rect);
         return MAKELPARAM(at.x, at.y);
     }
     // A click in the middle of a card, a button or a link of the start page, where a user aims.
-    static void clickMiddleOf(const panes::WelcomeView& view, const panes::PageRect& rect) {
+    static void clickMiddleOf(const panes::StartPage& view, const panes::PageRect& rect) {
         harness::clickAt(view.window(), middlePointOf(view, rect));
     }
 

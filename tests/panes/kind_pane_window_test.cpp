@@ -219,7 +219,7 @@ TEST_F(KindPaneWindowTest, RowsFollowTheMeasureTheSizeSettingAndTheKindsPanelSet
     main.command(CommandFileKindsPanel);
     EXPECT_TRUE(IsWindowVisible(pane(main).window()));
 
-    // Back on the welcome view the pane is hidden and its scan forgotten.
+    // Back on the start page the pane is hidden and its scan forgotten.
     main.command(CommandOpen);
     EXPECT_FALSE(IsWindowVisible(pane(main).window()));
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));

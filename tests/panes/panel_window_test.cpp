@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using panes::InformationPanel;
 using panes::SelectionPanel;
 
-class InspectorWindowTest : public windowtest::MainWindowFixture {
+class PanelWindowTest : public windowtest::MainWindowFixture {
   protected:
     static const scan::NodeStore& storeOf(const MainWindow& main) {
         return main.controller().scanner()->store();
@@ -66,7 +66,7 @@ class InspectorWindowTest : public windowtest::MainWindowFixture {
 
 using Labels = std::vector<std::u16string>;
 
-TEST_F(InspectorWindowTest, EachPanelIsMadeOnceHiddenByItsCloseBoxAndCheckedWhileShown) {
+TEST_F(PanelWindowTest, EachPanelIsMadeOnceHiddenByItsCloseBoxAndCheckedWhileShown) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
     const struct {
@@ -124,7 +124,7 @@ TEST_F(InspectorWindowTest, EachPanelIsMadeOnceHiddenByItsCloseBoxAndCheckedWhil
     EXPECT_EQ(panels[1].window(), nullptr);
 }
 
-TEST_F(InspectorWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGoneFiles) {
+TEST_F(PanelWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGoneFiles) {
     const fs::path root = scratch_ / "info";
     const fs::path secret = root / "docs" / ".secret.txt";
     support::writeFile(secret, 5'000);
@@ -209,7 +209,7 @@ TEST_F(InspectorWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGo
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(InspectorWindowTest, TheSelectionPanelShowsTheChainAndAClickOnItChoosesThatFolder) {
+TEST_F(PanelWindowTest, TheSelectionPanelShowsTheChainAndAClickOnItChoosesThatFolder) {
     const fs::path root = scratch_ / "chain";
     support::writeFile(root / "l1" / "l2" / "l3" / "l4" / "deep.txt", 9'000);
     support::writeFile(root / "l1" / "side.txt", 1'000);

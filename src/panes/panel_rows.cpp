@@ -1,4 +1,4 @@
-#include "panes/inspector_rows.h"
+#include "panes/panel_rows.h"
 
 #include "base/formats.h"
 #include "scan/file_kinds.h"

@@ -1,7 +1,7 @@
 // The words of the information panel's attribute line, for every bit it names, the ones the
 // test systems cannot give a real file among them.
 
-#include "panes/inspector_rows.h"
+#include "panes/panel_rows.h"
 
 #include <gtest/gtest.h>
 

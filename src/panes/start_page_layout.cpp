@@ -1,4 +1,4 @@
-#include "panes/welcome_layout.h"
+#include "panes/start_page_layout.h"
 
 #include "base/formats.h"
 #include "ui/scaling.h"
@@ -41,9 +41,9 @@ constexpr int kWheelStep = 60;
 
 }  // namespace
 
-WelcomeLayout layoutWelcomePage(const WelcomeLayoutInput& in) {
+StartPageLayout layoutStartPage(const StartPageLayoutInput& in) {
     const auto s = [dpi = in.dpi](int length) { return ui::scaleLength(length, dpi); };
-    WelcomeLayout out;
+    StartPageLayout out;
     const int w = std::min(in.clientWidth - 2 * s(kSideMargin), s(kMaxColumn));
     const int x0 = (in.clientWidth - w) / 2;
     out.columnLeft = x0;
@@ -115,8 +115,8 @@ int scrollAfterWheel(int scroll, int delta) {
     return scroll - kWheelStep * delta / 120;
 }
 
-WelcomeHit hitWelcomePage(const WelcomeLayout& layout, int x, int y) {
-    WelcomeHit hit;
+StartPageHit hitStartPage(const StartPageLayout& layout, int x, int y) {
+    StartPageHit hit;
     const int pageY = y + layout.scroll;
     const auto over = [&](const PageRect& rect) {
         return !rect.empty() && rect.contains(x, pageY);
@@ -143,8 +143,8 @@ WelcomeHit hitWelcomePage(const WelcomeLayout& layout, int x, int y) {
     return hit;
 }
 
-std::vector<WelcomeStop> welcomeStops(const WelcomeLayout& layout) {
-    std::vector<WelcomeStop> stops;
+std::vector<StartPageStop> startPageStops(const StartPageLayout& layout) {
+    std::vector<StartPageStop> stops;
     if (!layout.updateButton.empty()) {
         stops.push_back({StopKind::DownloadButton, -1, -1, layout.updateButton});
     }
@@ -162,9 +162,9 @@ std::vector<WelcomeStop> welcomeStops(const WelcomeLayout& layout) {
     return stops;
 }
 
-int stopAt(const std::vector<WelcomeStop>& stops, const WelcomeLayout& layout, int x, int y) {
-    const WelcomeHit hit = hitWelcomePage(layout, x, y);
-    WelcomeStop wanted;
+int stopAt(const std::vector<StartPageStop>& stops, const StartPageLayout& layout, int x, int y) {
+    const StartPageHit hit = hitStartPage(layout, x, y);
+    StartPageStop wanted;
     if (hit.link >= 0) {
         wanted = {StopKind::Link, -1, hit.link, {}};
     } else if (hit.chooseButton) {
@@ -180,7 +180,7 @@ int stopAt(const std::vector<WelcomeStop>& stops, const WelcomeLayout& layout, i
         return -1;
     }
     const auto found = std::find_if(stops.begin(), stops.end(),
-                                    [&](const WelcomeStop& stop) { return stop.sameAs(wanted); });
+                                    [&](const StartPageStop& stop) { return stop.sameAs(wanted); });
     return found == stops.end() ? -1 : static_cast<int>(found - stops.begin());
 }
 
@@ -189,13 +189,13 @@ namespace {
 // The stop of the nearest row above (`down` false) or below `from` whose horizontal centre is
 // nearest to its centre, or `from` when there is no such row. A row is every stop with the same
 // top, which the cards of a row share and the banners' buttons have alone.
-int verticalNeighbour(const std::vector<WelcomeStop>& stops, int from, bool down) {
+int verticalNeighbour(const std::vector<StartPageStop>& stops, int from, bool down) {
     const PageRect& origin = stops[static_cast<std::size_t>(from)].rect;
     const auto beyond = [&](const PageRect& rect) {
         return down ? rect.top >= origin.bottom : rect.bottom <= origin.top;
     };
     std::optional<int> rowTop;
-    for (const WelcomeStop& stop : stops) {
+    for (const StartPageStop& stop : stops) {
         if (beyond(stop.rect) &&
             (!rowTop || (down ? stop.rect.top < *rowTop : stop.rect.top > *rowTop))) {
             rowTop = stop.rect.top;
@@ -224,7 +224,7 @@ int verticalNeighbour(const std::vector<WelcomeStop>& stops, int from, bool down
 
 }  // namespace
 
-int moveFocus(const std::vector<WelcomeStop>& stops, int from, FocusMove move) {
+int moveFocus(const std::vector<StartPageStop>& stops, int from, FocusMove move) {
     const int count = static_cast<int>(stops.size());
     if (count == 0) {
         return -1;
@@ -252,12 +252,12 @@ int moveFocus(const std::vector<WelcomeStop>& stops, int from, FocusMove move) {
     return from;
 }
 
-int keptFocus(const std::vector<WelcomeStop>& stops, const WelcomeStop& old, int oldIndex) {
+int keptFocus(const std::vector<StartPageStop>& stops, const StartPageStop& old, int oldIndex) {
     if (oldIndex < 0 || stops.empty()) {
         return -1;
     }
     const auto same = std::find_if(stops.begin(), stops.end(),
-                                   [&](const WelcomeStop& stop) { return stop.sameAs(old); });
+                                   [&](const StartPageStop& stop) { return stop.sameAs(old); });
     if (same != stops.end()) {
         return static_cast<int>(same - stops.begin());
     }

@@ -35,7 +35,7 @@ struct PlacedItem {
 
 // What the page is laid out from. The four widths and the height are those of the footer's
 // texts in the small font, measured by the window.
-struct WelcomeLayoutInput {
+struct StartPageLayoutInput {
     int clientWidth = 0;
     int clientHeight = 0;
     int dpi = 96;
@@ -51,7 +51,7 @@ struct WelcomeLayoutInput {
     int scroll = 0;  // the offset before this layout; clamped into the result
 };
 
-struct WelcomeLayout {
+struct StartPageLayout {
     int columnLeft = 0;
     int columnWidth = 0;
     PageRect header;
@@ -70,7 +70,7 @@ struct WelcomeLayout {
 
 // The column is at most 760 pixels (at 96 DPI) wide with at least 24 on each side; drive and
 // folder cards go two to a row under their headings, a section without cards is left out.
-WelcomeLayout layoutWelcomePage(const WelcomeLayoutInput& input);
+StartPageLayout layoutStartPage(const StartPageLayoutInput& input);
 
 // The scroll offset kept within the page: at most contentHeight - clientHeight, at least 0.
 int clampScroll(int scroll, int contentHeight, int clientHeight);
@@ -79,7 +79,7 @@ int scrollAfterWheel(int scroll, int delta);
 
 // What a client point is over. At most one field is set, tested in the order of a click: a
 // link, the choose button, the elevation button, the download button, a card.
-struct WelcomeHit {
+struct StartPageHit {
     int link = -1;  // 0 the maker, 1 the product
     bool chooseButton = false;
     bool elevationButton = false;
@@ -89,16 +89,16 @@ struct WelcomeHit {
     bool anything() const {
         return link >= 0 || chooseButton || elevationButton || downloadButton || item >= 0;
     }
-    friend bool operator==(const WelcomeHit&, const WelcomeHit&) = default;
+    friend bool operator==(const StartPageHit&, const StartPageHit&) = default;
 };
 
-WelcomeHit hitWelcomePage(const WelcomeLayout& layout, int x, int y);
+StartPageHit hitStartPage(const StartPageLayout& layout, int x, int y);
 
 // What the keyboard can focus on the page: the banners' buttons, the cards, the choose button
 // and the footer's links, each with the rectangle a click on it would hit.
 enum class StopKind { DownloadButton, ElevationButton, Card, ChooseButton, Link };
 
-struct WelcomeStop {
+struct StartPageStop {
     StopKind kind = StopKind::Card;
     int section = -1;  // a card's: 0 drives, 1 folders; -1 otherwise
     int index = -1;    // a card's number in its section, or a link's (0 the maker, 1 the
@@ -106,7 +106,7 @@ struct WelcomeStop {
     PageRect rect;
 
     // The same thing on the page, wherever it is placed now.
-    bool sameAs(const WelcomeStop& other) const {
+    bool sameAs(const StartPageStop& other) const {
         return kind == other.kind && section == other.section && index == other.index;
     }
 };
@@ -114,10 +114,10 @@ struct WelcomeStop {
 // The page's stops in reading order: the update banner's button, the elevation banner's, the
 // cards row by row, the choose button, the maker's link, then the product's. Hidden banners
 // have none.
-std::vector<WelcomeStop> welcomeStops(const WelcomeLayout& layout);
+std::vector<StartPageStop> startPageStops(const StartPageLayout& layout);
 
-// The stop a click at a client point activates, or -1: the stop of what hitWelcomePage finds.
-int stopAt(const std::vector<WelcomeStop>& stops, const WelcomeLayout& layout, int x, int y);
+// The stop a click at a client point activates, or -1: the stop of what hitStartPage finds.
+int stopAt(const std::vector<StartPageStop>& stops, const StartPageLayout& layout, int x, int y);
 
 using ui::FocusMove;
 
@@ -127,12 +127,12 @@ using ui::FocusMove;
 // pick its stop whose horizontal centre is nearest (the first in reading order on a tie). First
 // and Last are the ends. A move with nowhere to go answers `from`; from none every move lands on
 // the first stop, but Previous and Last on the last. No stops: -1.
-int moveFocus(const std::vector<WelcomeStop>& stops, int from, FocusMove move);
+int moveFocus(const std::vector<StartPageStop>& stops, int from, FocusMove move);
 
 // Where the focus stands once the page was laid out again: on the same stop when it is still
 // there (it may have moved, or a banner may have come before it), else on stop `oldIndex` kept
 // within the new list. -1 when nothing had the focus or there are no stops.
-int keptFocus(const std::vector<WelcomeStop>& stops, const WelcomeStop& old, int oldIndex);
+int keptFocus(const std::vector<StartPageStop>& stops, const StartPageStop& old, int oldIndex);
 
 // The scroll offset that brings `rect` with `margin` around it into a window of `clientHeight`
 // scrolled by `scroll`: unchanged when it is in view already, else the least move (the top wins

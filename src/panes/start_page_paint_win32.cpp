@@ -1,6 +1,6 @@
 // How the start page is drawn: everything into the back buffer, copied with one BitBlt.
 
-#include "panes/welcome_view_win32.h"
+#include "panes/start_page_win32.h"
 
 #include "base/product.h"
 #include "base/wide_text_win32.h"
@@ -54,11 +54,11 @@ bool onScreen(const RECT& rect, int clientHeight) {
 
 }  // namespace
 
-void WelcomeView::paint() {
+void StartPage::paint() {
     paintBuffered([this](HDC dc, const RECT& client) { paintPage(dc, client); });
 }
 
-void WelcomeView::paintPage(HDC dc, const RECT& client) {
+void StartPage::paintPage(HDC dc, const RECT& client) {
     const ui::Palette& colours = ui::palette();
     const int scroll = layout_.scroll;
     const auto s = [this](int length) { return ui::scaled(window(), length); };
@@ -119,8 +119,8 @@ void WelcomeView::paintPage(HDC dc, const RECT& client) {
     }
 }
 
-void WelcomeView::paintFocusMark(HDC dc) {
-    const WelcomeStop& stop = stops_[static_cast<std::size_t>(focus_)];
+void StartPage::paintFocusMark(HDC dc) {
+    const StartPageStop& stop = stops_[static_cast<std::size_t>(focus_)];
     RECT box = inWindow(stop.rect, layout_.scroll);
     if (stop.kind == StopKind::Link) {
         // A link is only its text, which the platform's dotted rectangle surrounds; it inverts
@@ -132,9 +132,9 @@ void WelcomeView::paintFocusMark(HDC dc) {
     ui::drawFocusRing(dc, box, ui::palette().focusMark, ui::windowDpi(window()));
 }
 
-void WelcomeView::paintBanner(HDC dc, const PageRect& banner, const PageRect& button,
-                              std::u16string_view message, std::u16string_view label, bool hovered,
-                              bool update, int clientHeight) {
+void StartPage::paintBanner(HDC dc, const PageRect& banner, const PageRect& button,
+                            std::u16string_view message, std::u16string_view label, bool hovered,
+                            bool update, int clientHeight) {
     const RECT box = inWindow(banner, layout_.scroll);
     if (!onScreen(box, clientHeight)) {
         return;
@@ -153,7 +153,7 @@ void WelcomeView::paintBanner(HDC dc, const PageRect& banner, const PageRect& bu
     ui::drawLabel(dc, label, knob, colours.text, regular, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
-void WelcomeView::paintCard(HDC dc, const PlacedItem& item, bool hovered) {
+void StartPage::paintCard(HDC dc, const PlacedItem& item, bool hovered) {
     const PlaceCard* card = cardOf(item);
     if (card == nullptr) {
         return;
@@ -194,7 +194,7 @@ void WelcomeView::paintCard(HDC dc, const PlacedItem& item, bool hovered) {
     }
 }
 
-void WelcomeView::paintFooter(HDC dc) {
+void StartPage::paintFooter(HDC dc) {
     const ui::Palette& colours = ui::palette();
     const HFONT small = ui::uiFont(window(), ui::FontStyle::Small);
     const RECT maker = inWindow(layout_.makerLink, layout_.scroll);

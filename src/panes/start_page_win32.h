@@ -5,7 +5,7 @@
 // It reports what the user chose through its function members, with a click or, on the focused
 // stop, with Enter or Space. Windows only; user-interface thread only.
 
-#include "panes/welcome_layout.h"
+#include "panes/start_page_layout.h"
 #include "ui/pane_window_win32.h"
 
 #include <windows.h>
@@ -17,7 +17,7 @@
 
 namespace panes {
 
-inline constexpr const wchar_t* kWelcomeViewClass = L"RozovizovWelcomeView";
+inline constexpr const wchar_t* kStartPageClass = L"RozovizovStartPage";
 
 // One drive or folder offered on the page.
 struct PlaceCard {
@@ -39,10 +39,10 @@ struct KnownPlace {
 // Home, Downloads, AppData, Documents, Program Files and Windows, in that order.
 const std::vector<KnownPlace>& knownPlaces();
 
-class WelcomeView : public ui::PaneWindow {
+class StartPage : public ui::PaneWindow {
   public:
-    WelcomeView() = default;
-    ~WelcomeView() override;
+    StartPage() = default;
+    ~StartPage() override;
 
     // Makes the window as child `id` of `parent`. False when it could not be made.
     bool create(HWND parent, int id);
@@ -76,16 +76,16 @@ class WelcomeView : public ui::PaneWindow {
 
     const std::vector<PlaceCard>& driveCards() const { return driveCards_; }
     const std::vector<PlaceCard>& folderCards() const { return folderCards_; }
-    const WelcomeLayout& pageLayout() const { return layout_; }
+    const StartPageLayout& pageLayout() const { return layout_; }
     // The card an item of the layout shows; null for a heading.
     const PlaceCard* cardOf(const PlacedItem& item) const;
     bool elevationBanner() const { return elevationBanner_; }
     const std::u16string& updateNotice() const { return updateNotice_; }
     int scroll() const { return layout_.scroll; }
-    const WelcomeHit& hovered() const { return hovered_; }
+    const StartPageHit& hovered() const { return hovered_; }
     // The page's stops in reading order, and the index of the one with the keyboard focus
     // within the view (-1 before anything was chosen).
-    const std::vector<WelcomeStop>& stops() const { return stops_; }
+    const std::vector<StartPageStop>& stops() const { return stops_; }
     int focusedStop() const { return focus_; }
     // Whether the focused stop shows its mark: the view has the keyboard focus and the keyboard
     // was used since the last click.
@@ -116,13 +116,13 @@ class WelcomeView : public ui::PaneWindow {
 
     std::vector<PlaceCard> driveCards_;
     std::vector<PlaceCard> folderCards_;
-    WelcomeLayout layout_;
+    StartPageLayout layout_;
     HICON applicationIcon_ = nullptr;
     bool elevationBanner_ = false;
     std::u16string updateNotice_;
     std::u16string downloadAddress_;
-    WelcomeHit hovered_;
-    std::vector<WelcomeStop> stops_;
+    StartPageHit hovered_;
+    std::vector<StartPageStop> stops_;
     int focus_ = -1;
     bool focusCues_ = false;
 };

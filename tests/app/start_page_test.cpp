@@ -4,7 +4,7 @@
 #include "app/commands.h"
 #include "base/product.h"
 #include "base/wide_text_win32.h"
-#include "panes/welcome_view_win32.h"
+#include "panes/start_page_win32.h"
 #include "scan/volumes.h"
 #include "ui/theme_win32.h"
 
@@ -24,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using panes::PlacedItem;
-using panes::WelcomeView;
+using panes::StartPage;
 
-class WelcomeViewTest : public windowtest::MainWindowFixture {
+class StartPageTest : public windowtest::MainWindowFixture {
   protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
@@ -38,7 +38,7 @@ class WelcomeViewTest : public windowtest::MainWindowFixture {
         CoUninitialize();
     }
 
-    static const PlacedItem* itemTitled(const WelcomeView& view, std::u16string_view title) {
+    static const PlacedItem* itemTitled(const StartPage& view, std::u16string_view title) {
         for (const PlacedItem& item : view.pageLayout().items) {
             const panes::PlaceCard* card = view.cardOf(item);
             if (card != nullptr && card->title == title) {
@@ -48,10 +48,10 @@ class WelcomeViewTest : public windowtest::MainWindowFixture {
         return nullptr;
     }
     // The stop of the card titled `name`, or of "choose", "maker" or "product"; -1 when absent.
-    static int stopNamed(const WelcomeView& view, std::u16string_view name) {
-        const std::vector<panes::WelcomeStop>& stops = view.stops();
+    static int stopNamed(const StartPage& view, std::u16string_view name) {
+        const std::vector<panes::StartPageStop>& stops = view.stops();
         for (std::size_t i = 0; i < stops.size(); ++i) {
-            const panes::WelcomeStop& stop = stops[i];
+            const panes::StartPageStop& stop = stops[i];
             const panes::PlaceCard* card = view.cardOf({{}, false, stop.section, stop.index});
             const std::u16string named =
                 stop.kind == panes::StopKind::Card           ? (card ? card->title : u"")
@@ -65,21 +65,20 @@ class WelcomeViewTest : public windowtest::MainWindowFixture {
         return -1;
     }
     // Gives the view the keyboard focus as the main window's Tab does.
-    static void tabInto(MainWindow& main, WelcomeView& view, bool forward) {
+    static void tabInto(MainWindow& main, StartPage& view, bool forward) {
         SetForegroundWindow(main.window());
         SetFocus(view.window());
         ASSERT_TRUE(pumpUntil(main, [&] { return GetFocus() == view.window(); }));
         view.enterFocus(forward);
     }
     // Presses `key` and pumps until the focus is on the stop named `name`.
-    static bool keyTo(MainWindow& main, const WelcomeView& view, WORD key,
-                      std::u16string_view name) {
+    static bool keyTo(MainWindow& main, const StartPage& view, WORD key, std::u16string_view name) {
         harness::pressKey(key);
         const int wanted = stopNamed(view, name);
         return wanted >= 0 && pumpUntil(main, [&] { return view.focusedStop() == wanted; });
     }
     // Whether the focused stop lies wholly in the view's client area.
-    static bool focusedInView(const WelcomeView& view) {
+    static bool focusedInView(const StartPage& view) {
         const panes::PageRect& rect =
             view.stops()[static_cast<std::size_t>(view.focusedStop())].rect.movedUp(view.scroll());
         return rect.top >= 0 && rect.bottom <= clientSize(view.window()).cy;
@@ -91,7 +90,7 @@ class WelcomeViewTest : public windowtest::MainWindowFixture {
     }
     // Sizes the main window so that the view's client area is `width` wide (or `height` high).
     static void sizeViewTo(MainWindow& main, int width, int height) {
-        const HWND view = main.welcomeView()->window();
+        const HWND view = main.startPage()->window();
         for (int attempt = 0; attempt < 4; ++attempt) {
             RECT frame{};
             GetWindowRect(main.window(), &frame);
@@ -115,13 +114,13 @@ std::u16string knownFolder(const GUID& folder) {
     return found;
 }
 
-TEST_F(WelcomeViewTest, ItOffersEveryDriveInOrderAndTheKnownFoldersThatExist) {
+TEST_F(StartPageTest, ItOffersEveryDriveInOrderAndTheKnownFoldersThatExist) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView* view = main.welcomeView();
+    StartPage* view = main.startPage();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->window(), nullptr);
-    EXPECT_EQ(GetDlgCtrlID(view->window()), ControlWelcome);
+    EXPECT_EQ(GetDlgCtrlID(view->window()), ControlStartPage);
     EXPECT_TRUE(IsWindowVisible(view->window()));
 
     // The drives as the volume query lists them: the prefix's C: first, then the others.
@@ -209,10 +208,10 @@ TEST_F(WelcomeViewTest, ItOffersEveryDriveInOrderAndTheKnownFoldersThatExist) {
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, TheColumnStopsGrowingAt808PixelsAndThePageScrollsOnlyWithinItself) {
+TEST_F(StartPageTest, TheColumnStopsGrowingAt808PixelsAndThePageScrollsOnlyWithinItself) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     const HWND window = view.window();
     ASSERT_EQ(ui::windowDpi(window), 96) << "the metrics below are at 96 DPI";
 
@@ -263,10 +262,10 @@ TEST_F(WelcomeViewTest, TheColumnStopsGrowingAt808PixelsAndThePageScrollsOnlyWit
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, ACardClickScansItsPathAndTheLinksGoThroughTheOpener) {
+TEST_F(StartPageTest, ACardClickScansItsPathAndTheLinksGoThroughTheOpener) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     std::vector<std::u16string> opened;
     view.openAddress = [&opened](HWND, const std::u16string& address) {
         opened.push_back(address);
@@ -274,20 +273,20 @@ TEST_F(WelcomeViewTest, ACardClickScansItsPathAndTheLinksGoThroughTheOpener) {
     clickMiddleOf(view, view.pageLayout().makerLink);
     clickMiddleOf(view, view.pageLayout().productLink);
     EXPECT_EQ(opened, (std::vector<std::u16string>{panes::kMakerAddress, base::kProductAddress}));
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
 
     // Between two cards nothing happens.
     const PlacedItem* appData = itemTitled(view, u"AppData");
     ASSERT_NE(appData, nullptr);
     SendMessageW(view.window(), WM_LBUTTONDOWN, MK_LBUTTON,
                  MAKELPARAM(appData->rect.left + 4, appData->rect.top - 3 - view.scroll()));
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     EXPECT_EQ(main.controller().scanner(), nullptr);
 
     // The AppData card: a small folder of the prefix.
     const std::u16string path = view.cardOf(*appData)->path;
     clickMiddleOf(view, appData->rect);
-    EXPECT_FALSE(main.welcomeShown());
+    EXPECT_FALSE(main.startPageShown());
     EXPECT_FALSE(IsWindowVisible(view.window()));
     EXPECT_TRUE(scan::equalIgnoringCase(main.controller().rootPath(), path));
     EXPECT_EQ(harness::windowText(main.window()), L"Rozovizov \u2014 " + base::wideString(path));
@@ -295,15 +294,15 @@ TEST_F(WelcomeViewTest, ACardClickScansItsPathAndTheLinksGoThroughTheOpener) {
 
     // Open returns to the page.
     SendMessageW(main.window(), WM_COMMAND, CommandOpen, 0);
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     EXPECT_TRUE(IsWindowVisible(view.window()));
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, ArrowsMoveAmongTheStopsAndEnterOrSpaceOpensTheFocusedCard) {
+TEST_F(StartPageTest, ArrowsMoveAmongTheStopsAndEnterOrSpaceOpensTheFocusedCard) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     // Short enough that the keys must scroll the page to keep the focus in view.
     sizeViewTo(main, 900, 300);
     ASSERT_GT(view.pageLayout().contentHeight, 300);
@@ -330,27 +329,27 @@ TEST_F(WelcomeViewTest, ArrowsMoveAmongTheStopsAndEnterOrSpaceOpensTheFocusedCar
     const std::u16string appData = view.cardOf({{}, false, 1, 2})->path;
     ASSERT_EQ(view.cardOf({{}, false, 1, 2})->title, u"AppData");
     harness::pressKey(VK_RETURN);
-    ASSERT_TRUE(pumpUntil(main, [&] { return !main.welcomeShown(); }));
+    ASSERT_TRUE(pumpUntil(main, [&] { return !main.startPageShown(); }));
     EXPECT_TRUE(scan::equalIgnoringCase(main.controller().rootPath(), appData));
     ASSERT_TRUE(pumpUntil(main, [&] { return !main.controller().running(); }));
 
     // Back on the page, reloaded, the focus is still on that card; Space opens it again.
     SendMessageW(main.window(), WM_COMMAND, CommandOpen, 0);
-    ASSERT_TRUE(main.welcomeShown());
+    ASSERT_TRUE(main.startPageShown());
     EXPECT_EQ(view.focusedStop(), stopNamed(view, u"AppData"));
     SetFocus(view.window());
     ASSERT_TRUE(pumpUntil(main, [&] { return GetFocus() == view.window(); }));
     harness::pressKey(VK_SPACE);
-    ASSERT_TRUE(pumpUntil(main, [&] { return !main.welcomeShown(); }));
+    ASSERT_TRUE(pumpUntil(main, [&] { return !main.startPageShown(); }));
     EXPECT_TRUE(scan::equalIgnoringCase(main.controller().rootPath(), appData));
     ASSERT_TRUE(pumpUntil(main, [&] { return !main.controller().running(); }));
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, TabStepsThroughEveryStopAndLetsTheFocusGoAtEitherEnd) {
+TEST_F(StartPageTest, TabStepsThroughEveryStopAndLetsTheFocusGoAtEitherEnd) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     std::vector<std::u16string> opened;
     view.openAddress = [&opened](HWND, const std::u16string& address) {
         opened.push_back(address);
@@ -381,14 +380,14 @@ TEST_F(WelcomeViewTest, TabStepsThroughEveryStopAndLetsTheFocusGoAtEitherEnd) {
     view.enterFocus(true);
     EXPECT_FALSE(view.stepFocus(false));
     EXPECT_EQ(view.focusedStop(), 0);
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, AClickTakesTheFocusAndHidesTheMarkUntilAKeyIsPressed) {
+TEST_F(StartPageTest, AClickTakesTheFocusAndHidesTheMarkUntilAKeyIsPressed) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     const HWND window = view.window();
     std::vector<std::u16string> opened;
     view.openAddress = [&opened](HWND, const std::u16string& address) {
@@ -433,22 +432,22 @@ TEST_F(WelcomeViewTest, AClickTakesTheFocusAndHidesTheMarkUntilAKeyIsPressed) {
     EXPECT_EQ(GetFocus(), window);
     EXPECT_EQ(view.focusedStop(), stopNamed(view, u"choose"));
     EXPECT_EQ(ringPixel(), background);
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, TheUpdateBannerComesFirstAndItsButtonHandsOverTheAddress) {
+TEST_F(StartPageTest, TheUpdateBannerComesFirstAndItsButtonHandsOverTheAddress) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     std::vector<std::u16string> downloads;
     view.onDownload = [&downloads](const std::u16string& address) { downloads.push_back(address); };
     const int firstCard = view.pageLayout().items[0].rect.top;
     const bool elevation = view.elevationBanner();
 
     view.setUpdateBanner(u"Rozovizov 9.9 is available.", u"https://rozovizov.app/download/9.9");
-    const panes::WelcomeLayout& layout = view.pageLayout();
+    const panes::StartPageLayout& layout = view.pageLayout();
     ASSERT_FALSE(layout.updateBanner.empty());
     EXPECT_EQ(layout.updateBanner.top, 108) << "above the elevation banner, if any";
     EXPECT_EQ(layout.items[0].rect.top, firstCard + 78 + (elevation ? 0 : 6));
@@ -464,10 +463,10 @@ TEST_F(WelcomeViewTest, TheUpdateBannerComesFirstAndItsButtonHandsOverTheAddress
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, AHoveredCardIsFramedInTheAccentAndShowsTheHand) {
+TEST_F(StartPageTest, AHoveredCardIsFramedInTheAccentAndShowsTheHand) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     const HWND window = view.window();
     const PlacedItem& card = view.pageLayout().items[1];
     SendMessageW(window, WM_MOUSEMOVE, 0, middleOf(view, card.rect));
@@ -487,10 +486,10 @@ TEST_F(WelcomeViewTest, AHoveredCardIsFramedInTheAccentAndShowsTheHand) {
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, ThePickerCancelledLeavesThePageAsItWas) {
+TEST_F(StartPageTest, ThePickerCancelledLeavesThePageAsItWas) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     const std::size_t cards = view.pageLayout().items.size();
     {
         harness::DialogAnswerer answerer([](const harness::SeenDialog&) { return IDCANCEL; });
@@ -500,17 +499,17 @@ TEST_F(WelcomeViewTest, ThePickerCancelledLeavesThePageAsItWas) {
         EXPECT_EQ(answerer.seen()[0].caption, L"Choose a folder or drive to scan")
             << "the picker was shown with its title";
     }
-    EXPECT_TRUE(main.welcomeShown());
+    EXPECT_TRUE(main.startPageShown());
     EXPECT_EQ(main.controller().scanner(), nullptr);
     EXPECT_TRUE(IsWindowVisible(view.window()));
     EXPECT_EQ(view.pageLayout().items.size(), cards);
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 
-TEST_F(WelcomeViewTest, ADrivesBarIsDrawnInTheColourOfItsFillAndTheRestAsTrack) {
+TEST_F(StartPageTest, ADrivesBarIsDrawnInTheColourOfItsFillAndTheRestAsTrack) {
     MainWindow main(settings_, updates_, history_);
     ASSERT_TRUE(main.create(u""));
-    WelcomeView& view = *main.welcomeView();
+    StartPage& view = *main.startPage();
     const HWND window = view.window();
     SetWindowPos(main.window(), HWND_TOP, 0, 0, 1200, 800, SWP_SHOWWINDOW);
     ASSERT_TRUE(pumpUntil(main, [&] { return GetUpdateRect(window, nullptr, FALSE) == 0; }));

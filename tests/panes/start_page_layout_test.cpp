@@ -1,7 +1,7 @@
 // The start page's arithmetic: where the column, banners, cards and footer go, what a point is
 // over, how far the page scrolls, and a drive's usage bar.
 
-#include "panes/welcome_layout.h"
+#include "panes/start_page_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace panes {
 namespace {
 
-WelcomeLayoutInput page(int width, int height, int drives, int folders, int dpi = 96) {
-    WelcomeLayoutInput input;
+StartPageLayoutInput page(int width, int height, int drives, int folders, int dpi = 96) {
+    StartPageLayoutInput input;
     input.clientWidth = width;
     input.clientHeight = height;
     input.dpi = dpi;
@@ -25,7 +25,7 @@ WelcomeLayoutInput page(int width, int height, int drives, int folders, int dpi 
     return input;
 }
 
-std::vector<PlacedItem> cardsOf(const WelcomeLayout& layout, int section) {
+std::vector<PlacedItem> cardsOf(const StartPageLayout& layout, int section) {
     std::vector<PlacedItem> cards;
     for (const PlacedItem& item : layout.items) {
         if (!item.heading && item.section == section) {
@@ -35,7 +35,7 @@ std::vector<PlacedItem> cardsOf(const WelcomeLayout& layout, int section) {
     return cards;
 }
 
-TEST(WelcomeLayout, TheColumnGrowsWithTheWindowUpTo760PixelsAndThenCentres) {
+TEST(StartPageLayout, TheColumnGrowsWithTheWindowUpTo760PixelsAndThenCentres) {
     const struct {
         int width;
         int dpi;
@@ -51,7 +51,7 @@ TEST(WelcomeLayout, TheColumnGrowsWithTheWindowUpTo760PixelsAndThenCentres) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.dpi));
-        const WelcomeLayout layout = layoutWelcomePage(page(c.width, 900, 1, 1, c.dpi));
+        const StartPageLayout layout = layoutStartPage(page(c.width, 900, 1, 1, c.dpi));
         EXPECT_EQ(layout.columnWidth, c.column);
         EXPECT_EQ(layout.columnLeft, c.left);
         EXPECT_EQ(layout.header, (PageRect{c.left, c.dpi == 96 ? 26 : 39, c.left + c.column,
@@ -59,8 +59,8 @@ TEST(WelcomeLayout, TheColumnGrowsWithTheWindowUpTo760PixelsAndThenCentres) {
     }
 }
 
-TEST(WelcomeLayout, CardsGoTwoToARowUnderTheirHeadingsAndAnOddOneStandsLeft) {
-    const WelcomeLayout layout = layoutWelcomePage(page(1400, 900, 3, 2));
+TEST(StartPageLayout, CardsGoTwoToARowUnderTheirHeadingsAndAnOddOneStandsLeft) {
+    const StartPageLayout layout = layoutStartPage(page(1400, 900, 3, 2));
     ASSERT_EQ(layout.items.size(), 7u);  // heading, 3 drives, heading, 2 folders
     EXPECT_TRUE(layout.items[0].heading);
     EXPECT_EQ(layout.items[0].rect, (PageRect{320, 108, 1080, 136}));
@@ -81,21 +81,21 @@ TEST(WelcomeLayout, CardsGoTwoToARowUnderTheirHeadingsAndAnOddOneStandsLeft) {
     EXPECT_EQ(layout.chooseButton, (PageRect{320, 388, 510, 422}));
 }
 
-TEST(WelcomeLayout, ASectionWithoutCardsIsLeftOutHeadingAndAll) {
-    const WelcomeLayout noDrives = layoutWelcomePage(page(1000, 900, 0, 2));
+TEST(StartPageLayout, ASectionWithoutCardsIsLeftOutHeadingAndAll) {
+    const StartPageLayout noDrives = layoutStartPage(page(1000, 900, 0, 2));
     ASSERT_EQ(noDrives.items.size(), 3u);
     EXPECT_EQ(noDrives.items[0].section, 1);
     EXPECT_EQ(noDrives.items[0].rect.top, 108);
-    const WelcomeLayout nothing = layoutWelcomePage(page(1000, 900, 0, 0));
+    const StartPageLayout nothing = layoutStartPage(page(1000, 900, 0, 0));
     EXPECT_TRUE(nothing.items.empty());
     EXPECT_EQ(nothing.chooseButton.top, 108);
 }
 
-TEST(WelcomeLayout, BannersComeUpdateFirstAndPushTheCardsDown) {
-    WelcomeLayoutInput input = page(1000, 900, 2, 0);
-    const int plain = layoutWelcomePage(input).items[0].rect.top;
+TEST(StartPageLayout, BannersComeUpdateFirstAndPushTheCardsDown) {
+    StartPageLayoutInput input = page(1000, 900, 2, 0);
+    const int plain = layoutStartPage(input).items[0].rect.top;
     input.elevationBanner = true;
-    const WelcomeLayout elevation = layoutWelcomePage(input);
+    const StartPageLayout elevation = layoutStartPage(input);
     EXPECT_TRUE(elevation.updateBanner.empty());
     EXPECT_TRUE(elevation.updateButton.empty());
     EXPECT_EQ(elevation.elevationBanner, (PageRect{120, 108, 880, 174}));
@@ -103,14 +103,14 @@ TEST(WelcomeLayout, BannersComeUpdateFirstAndPushTheCardsDown) {
     EXPECT_EQ(elevation.items[0].rect.top, plain + 78 + 6);
 
     input.updateBanner = true;
-    const WelcomeLayout both = layoutWelcomePage(input);
+    const StartPageLayout both = layoutStartPage(input);
     EXPECT_EQ(both.updateBanner.top, 108);
     EXPECT_EQ(both.elevationBanner.top, 108 + 78);
     EXPECT_EQ(both.items[0].rect.top, plain + 2 * 78 + 6);
 }
 
-TEST(WelcomeLayout, TheFooterCentresItsFourTextsAndTheLinksSitOnTheirNames) {
-    const WelcomeLayout layout = layoutWelcomePage(page(1000, 900, 1, 0));
+TEST(StartPageLayout, TheFooterCentresItsFourTextsAndTheLinksSitOnTheirNames) {
+    const StartPageLayout layout = layoutStartPage(page(1000, 900, 1, 0));
     // One row of drives: 108 + 30 + 64 + 14 = 216; the button and its gap: 276.
     EXPECT_EQ(layout.footer, (PageRect{120, 276, 880, 289}));
     const int start = 120 + (760 - 76 - 14 - 90 - 50) / 2;
@@ -119,9 +119,9 @@ TEST(WelcomeLayout, TheFooterCentresItsFourTextsAndTheLinksSitOnTheirNames) {
     EXPECT_EQ(layout.contentHeight, 289 + 20);
 }
 
-TEST(WelcomeLayout, TheScrollStaysWithinThePage) {
-    WelcomeLayoutInput input = page(1000, 200, 6, 6);
-    const int content = layoutWelcomePage(input).contentHeight;
+TEST(StartPageLayout, TheScrollStaysWithinThePage) {
+    StartPageLayoutInput input = page(1000, 200, 6, 6);
+    const int content = layoutStartPage(input).contentHeight;
     ASSERT_GT(content, 200);
     const struct {
         int asked;
@@ -131,28 +131,28 @@ TEST(WelcomeLayout, TheScrollStaysWithinThePage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         input.scroll = c.asked;
-        EXPECT_EQ(layoutWelcomePage(input).scroll, c.kept);
+        EXPECT_EQ(layoutStartPage(input).scroll, c.kept);
     }
     // A page shorter than the window cannot scroll at all.
-    WelcomeLayoutInput tall = page(1000, 2000, 1, 1);
+    StartPageLayoutInput tall = page(1000, 2000, 1, 1);
     tall.scroll = 300;
-    EXPECT_EQ(layoutWelcomePage(tall).scroll, 0);
+    EXPECT_EQ(layoutStartPage(tall).scroll, 0);
     EXPECT_EQ(scrollAfterWheel(100, 120), 40);
     EXPECT_EQ(scrollAfterWheel(100, -240), 220);
     EXPECT_EQ(scrollAfterWheel(0, 60), -30);  // half a notch of a fine wheel
 }
 
-TEST(WelcomeLayout, APointHitsCardsButtonsAndLinksButNeverHeadingsOrGaps) {
-    WelcomeLayoutInput input = page(1000, 300, 3, 6);
+TEST(StartPageLayout, APointHitsCardsButtonsAndLinksButNeverHeadingsOrGaps) {
+    StartPageLayoutInput input = page(1000, 300, 3, 6);
     input.elevationBanner = true;
     input.updateBanner = true;
     input.scroll = 40;
-    const WelcomeLayout layout = layoutWelcomePage(input);
+    const StartPageLayout layout = layoutStartPage(input);
     ASSERT_EQ(layout.scroll, 40);
     const auto at = [&](const PageRect& rect) {
         // The middle of a page rectangle, in client coordinates.
-        return hitWelcomePage(layout, (rect.left + rect.right) / 2,
-                              (rect.top + rect.bottom) / 2 - layout.scroll);
+        return hitStartPage(layout, (rect.left + rect.right) / 2,
+                            (rect.top + rect.bottom) / 2 - layout.scroll);
     };
     EXPECT_TRUE(at(layout.updateButton).downloadButton);
     EXPECT_TRUE(at(layout.elevationButton).elevationButton);
@@ -162,22 +162,22 @@ TEST(WelcomeLayout, APointHitsCardsButtonsAndLinksButNeverHeadingsOrGaps) {
     EXPECT_FALSE(at(layout.updateBanner).anything());  // the banner beside its button
     for (std::size_t i = 0; i < layout.items.size(); ++i) {
         SCOPED_TRACE(i);
-        const WelcomeHit hit = at(layout.items[i].rect);
+        const StartPageHit hit = at(layout.items[i].rect);
         EXPECT_EQ(hit.item, layout.items[i].heading ? -1 : static_cast<int>(i));
     }
     // The gap between two cards of a row, and the gap between rows.
     const PlacedItem& first = layout.items[1];
-    EXPECT_FALSE(hitWelcomePage(layout, first.rect.right, first.rect.top + 5 - 40).anything());
-    EXPECT_FALSE(hitWelcomePage(layout, first.rect.left + 5, first.rect.bottom - 40).anything());
+    EXPECT_FALSE(hitStartPage(layout, first.rect.right, first.rect.top + 5 - 40).anything());
+    EXPECT_FALSE(hitStartPage(layout, first.rect.left + 5, first.rect.bottom - 40).anything());
     // Edges: the top-left pixel is inside, the bottom-right outside.
-    EXPECT_EQ(hitWelcomePage(layout, first.rect.left, first.rect.top - 40).item, 1);
-    EXPECT_EQ(hitWelcomePage(layout, first.rect.right - 1, first.rect.bottom - 41).item, 1);
+    EXPECT_EQ(hitStartPage(layout, first.rect.left, first.rect.top - 40).item, 1);
+    EXPECT_EQ(hitStartPage(layout, first.rect.right - 1, first.rect.bottom - 41).item, 1);
 }
 
 // A short name for each stop, so that a table of moves reads as the page does: "u" and "e" the
 // banners' buttons, "d0".."f5" the drive and folder cards, "c" the choose button, "m" and "p"
 // the maker's and the product's links.
-std::string nameOf(const WelcomeStop& stop) {
+std::string nameOf(const StartPageStop& stop) {
     switch (stop.kind) {
         case StopKind::DownloadButton:
             return "u";
@@ -193,7 +193,7 @@ std::string nameOf(const WelcomeStop& stop) {
     return "?";
 }
 
-int indexNamed(const std::vector<WelcomeStop>& stops, const std::string& name) {
+int indexNamed(const std::vector<StartPageStop>& stops, const std::string& name) {
     for (std::size_t i = 0; i < stops.size(); ++i) {
         if (nameOf(stops[i]) == name) {
             return static_cast<int>(i);
@@ -202,15 +202,15 @@ int indexNamed(const std::vector<WelcomeStop>& stops, const std::string& name) {
     return -1;
 }
 
-TEST(WelcomeLayout, StopsComeInReadingOrderAndAClickFindsItsStop) {
-    WelcomeLayoutInput input = page(1000, 300, 3, 2);
+TEST(StartPageLayout, StopsComeInReadingOrderAndAClickFindsItsStop) {
+    StartPageLayoutInput input = page(1000, 300, 3, 2);
     input.updateBanner = true;
     input.elevationBanner = true;
     input.scroll = 40;
-    const WelcomeLayout layout = layoutWelcomePage(input);
-    const std::vector<WelcomeStop> stops = welcomeStops(layout);
+    const StartPageLayout layout = layoutStartPage(input);
+    const std::vector<StartPageStop> stops = startPageStops(layout);
     std::vector<std::string> names;
-    for (const WelcomeStop& stop : stops) {
+    for (const StartPageStop& stop : stops) {
         names.push_back(nameOf(stop));
     }
     EXPECT_EQ(names,
@@ -233,16 +233,16 @@ TEST(WelcomeLayout, StopsComeInReadingOrderAndAClickFindsItsStop) {
               -1);
 
     // Without banners or cards the button and the links remain.
-    EXPECT_EQ(welcomeStops(layoutWelcomePage(page(1000, 300, 0, 0))).size(), 3u);
+    EXPECT_EQ(startPageStops(layoutStartPage(page(1000, 300, 0, 0))).size(), 3u);
 }
 
-TEST(WelcomeLayout, TheKeysMoveTheFocusAlongRowsAndToTheNearestStopAboveOrBelow) {
+TEST(StartPageLayout, TheKeysMoveTheFocusAlongRowsAndToTheNearestStopAboveOrBelow) {
     // Three drives and five folders under both banners: the banners' buttons sit at the right,
     // the odd cards alone at the left, the choose button at the left, the links in the middle.
-    WelcomeLayoutInput input = page(1000, 300, 3, 5);
+    StartPageLayoutInput input = page(1000, 300, 3, 5);
     input.updateBanner = true;
     input.elevationBanner = true;
-    const std::vector<WelcomeStop> stops = welcomeStops(layoutWelcomePage(input));
+    const std::vector<StartPageStop> stops = startPageStops(layoutStartPage(input));
     const struct {
         const char* from;
         FocusMove move;
@@ -295,19 +295,19 @@ TEST(WelcomeLayout, TheKeysMoveTheFocusAlongRowsAndToTheNearestStopAboveOrBelow)
     EXPECT_EQ(moveFocus({}, -1, FocusMove::Next), -1);
 }
 
-TEST(WelcomeLayout, TheFocusStaysOnItsStopWhenThePageChangesAroundIt) {
-    WelcomeLayoutInput input = page(1000, 300, 2, 4);
-    const std::vector<WelcomeStop> before = welcomeStops(layoutWelcomePage(input));
+TEST(StartPageLayout, TheFocusStaysOnItsStopWhenThePageChangesAroundIt) {
+    StartPageLayoutInput input = page(1000, 300, 2, 4);
+    const std::vector<StartPageStop> before = startPageStops(layoutStartPage(input));
     input.updateBanner = true;  // a stop comes first now
-    const std::vector<WelcomeStop> banner = welcomeStops(layoutWelcomePage(input));
+    const std::vector<StartPageStop> banner = startPageStops(layoutStartPage(input));
     input = page(1000, 300, 2, 1);
-    const std::vector<WelcomeStop> fewer = welcomeStops(layoutWelcomePage(input));
-    const WelcomeStop gone{StopKind::Card, 1, -1, {}};  // a card that no longer exists
+    const std::vector<StartPageStop> fewer = startPageStops(layoutStartPage(input));
+    const StartPageStop gone{StopKind::Card, 1, -1, {}};  // a card that no longer exists
 
     const struct {
         const char* what;
-        const std::vector<WelcomeStop>* after;
-        WelcomeStop old;
+        const std::vector<StartPageStop>* after;
+        StartPageStop old;
         int oldIndex;
         int kept;
     } cases[] = {
@@ -316,7 +316,7 @@ TEST(WelcomeLayout, TheFocusStaysOnItsStopWhenThePageChangesAroundIt) {
         {"a link, with fewer cards", &fewer, before[7], 7, 4},
         {"a card that went: the same place", &fewer, gone, 2, 2},
         {"a card that went from the end: the last", &fewer, gone, 9, 5},
-        {"nothing focused", &banner, WelcomeStop{}, -1, -1},
+        {"nothing focused", &banner, StartPageStop{}, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,7 +325,7 @@ TEST(WelcomeLayout, TheFocusStaysOnItsStopWhenThePageChangesAroundIt) {
     EXPECT_EQ(keptFocus({}, before[0], 0), -1);
 }
 
-TEST(WelcomeLayout, AFocusedStopIsScrolledIntoViewByTheLeastMove) {
+TEST(StartPageLayout, AFocusedStopIsScrolledIntoViewByTheLeastMove) {
     const struct {
         int top;
         int bottom;
@@ -346,7 +346,7 @@ TEST(WelcomeLayout, AFocusedStopIsScrolledIntoViewByTheLeastMove) {
     }
 }
 
-TEST(WelcomeLayout, TheUsageBarTurnsRedPastNineTenthsAndNeverShowsLessThanAHundredth) {
+TEST(StartPageLayout, TheUsageBarTurnsRedPastNineTenthsAndNeverShowsLessThanAHundredth) {
     const struct {
         std::int64_t total;
         std::int64_t free;
@@ -373,7 +373,7 @@ TEST(WelcomeLayout, TheUsageBarTurnsRedPastNineTenthsAndNeverShowsLessThanAHundr
     EXPECT_EQ(kUsageNormal, 0xD08C48u);  // RGB(72, 140, 208)
 }
 
-TEST(WelcomeLayout, DriveTitlesAndUsageLines) {
+TEST(StartPageLayout, DriveTitlesAndUsageLines) {
     EXPECT_EQ(driveTitle(u"C:\\"), u"C:");
     EXPECT_EQ(driveTitle(u"C:\\Mount\\Data\\"), u"C:\\Mount\\Data");
     EXPECT_EQ(driveTitle(u"\\\\server\\share\\\\"), u"\\\\server\\share");

@@ -1,4 +1,4 @@
-#include "panes/welcome_view_win32.h"
+#include "panes/start_page_win32.h"
 
 #include "base/product.h"
 #include "base/wide_text_win32.h"
@@ -64,7 +64,7 @@ const std::vector<KnownPlace>& knownPlaces() {
     return places;
 }
 
-WelcomeView::~WelcomeView() {
+StartPage::~StartPage() {
     // The icons go only after the window, which paints them.
     destroyWindow();
     clearCards();
@@ -73,15 +73,15 @@ WelcomeView::~WelcomeView() {
     }
 }
 
-bool WelcomeView::create(HWND parent, int id) {
-    return createChild(kWelcomeViewClass, WS_VISIBLE | WS_VSCROLL, parent, id);
+bool StartPage::create(HWND parent, int id) {
+    return createChild(kStartPageClass, WS_VISIBLE | WS_VSCROLL, parent, id);
 }
 
-void WelcomeView::shellOpen(HWND window, const std::u16string& address) {
+void StartPage::shellOpen(HWND window, const std::u16string& address) {
     ShellExecuteW(window, L"open", base::wide(address), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-LRESULT WelcomeView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT StartPage::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             paint();
@@ -126,14 +126,14 @@ LRESULT WelcomeView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void WelcomeView::repaint() {
+void StartPage::repaint() {
     // Never with a null handle, which would repaint every window of the desktop.
     if (window() != nullptr) {
         InvalidateRect(window(), nullptr, FALSE);
     }
 }
 
-void WelcomeView::clearCards() {
+void StartPage::clearCards() {
     for (auto* cards : {&driveCards_, &folderCards_}) {
         for (const PlaceCard& card : *cards) {
             if (card.icon != nullptr) {
@@ -144,12 +144,12 @@ void WelcomeView::clearCards() {
     }
 }
 
-void WelcomeView::reloadPlaces() {
+void StartPage::reloadPlaces() {
     // The cards may come back in other places, or not at all: a focused card is followed by its
     // path.
     std::optional<std::u16string> focusedPath;
     if (focus_ >= 0 && stops_[static_cast<std::size_t>(focus_)].kind == StopKind::Card) {
-        const WelcomeStop& stop = stops_[static_cast<std::size_t>(focus_)];
+        const StartPageStop& stop = stops_[static_cast<std::size_t>(focus_)];
         if (const PlaceCard* focused = card(stop.section, stop.index)) {
             focusedPath = focused->path;
         }
@@ -184,7 +184,7 @@ void WelcomeView::reloadPlaces() {
         !scan::isElevated();
     hovered_ = {};
     if (focusedPath) {
-        WelcomeStop& focused = stops_[static_cast<std::size_t>(focus_)];
+        StartPageStop& focused = stops_[static_cast<std::size_t>(focus_)];
         focused.section = -1;
         focused.index = -1;
         for (int section = 0; section < 2; ++section) {
@@ -201,14 +201,14 @@ void WelcomeView::reloadPlaces() {
     repaint();
 }
 
-void WelcomeView::setUpdateBanner(std::u16string notice, std::u16string downloadAddress) {
+void StartPage::setUpdateBanner(std::u16string notice, std::u16string downloadAddress) {
     updateNotice_ = std::move(notice);
     downloadAddress_ = std::move(downloadAddress);
     layoutPage();
     repaint();
 }
 
-void WelcomeView::setApplicationIcon(HICON icon) {
+void StartPage::setApplicationIcon(HICON icon) {
     if (applicationIcon_ != nullptr && applicationIcon_ != icon) {
         DestroyIcon(applicationIcon_);
     }
@@ -216,11 +216,11 @@ void WelcomeView::setApplicationIcon(HICON icon) {
     repaint();
 }
 
-const PlaceCard* WelcomeView::cardOf(const PlacedItem& item) const {
+const PlaceCard* StartPage::cardOf(const PlacedItem& item) const {
     return item.heading ? nullptr : card(item.section, item.card);
 }
 
-const PlaceCard* WelcomeView::card(int section, int index) const {
+const PlaceCard* StartPage::card(int section, int index) const {
     const auto& cards = section == 0 ? driveCards_ : folderCards_;
     if (index < 0 || static_cast<std::size_t>(index) >= cards.size()) {
         return nullptr;
@@ -228,13 +228,13 @@ const PlaceCard* WelcomeView::card(int section, int index) const {
     return &cards[static_cast<std::size_t>(index)];
 }
 
-void WelcomeView::layoutPage() {
+void StartPage::layoutPage() {
     if (window() == nullptr) {
         return;
     }
     RECT client{};
     GetClientRect(window(), &client);
-    WelcomeLayoutInput input;
+    StartPageLayoutInput input;
     input.clientWidth = client.right;
     input.clientHeight = client.bottom;
     input.dpi = ui::windowDpi(window());
@@ -253,31 +253,31 @@ void WelcomeView::layoutPage() {
         input.footerHeight = small.lineHeight();
     }
 
-    layout_ = layoutWelcomePage(input);
-    const WelcomeStop focused =
-        focus_ >= 0 ? stops_[static_cast<std::size_t>(focus_)] : WelcomeStop{};
-    stops_ = welcomeStops(layout_);
+    layout_ = layoutStartPage(input);
+    const StartPageStop focused =
+        focus_ >= 0 ? stops_[static_cast<std::size_t>(focus_)] : StartPageStop{};
+    stops_ = startPageStops(layout_);
     focus_ = keptFocus(stops_, focused, focus_);
 
     setScrollBar(SB_VERT, layout_.contentHeight >= 2 ? layout_.contentHeight - 1 : 0, client.bottom,
                  layout_.scroll);
 }
 
-void WelcomeView::scrollTo(int offset) {
+void StartPage::scrollTo(int offset) {
     layout_.scroll = offset;
     layoutPage();
     repaint();
 }
 
-void WelcomeView::onVerticalScroll(int code) {
+void StartPage::onVerticalScroll(int code) {
     RECT client{};
     GetClientRect(window(), &client);
     scrollTo(static_cast<int>(scrolledPosition(SB_VERT, code, layout_.scroll,
                                                ui::scaled(window(), kScrollLine), client.bottom)));
 }
 
-void WelcomeView::onMouseMove(int x, int y) {
-    const WelcomeHit hit = hitWelcomePage(layout_, x, y);
+void StartPage::onMouseMove(int x, int y) {
+    const StartPageHit hit = hitStartPage(layout_, x, y);
     if (hit == hovered_) {
         return;
     }
@@ -288,7 +288,7 @@ void WelcomeView::onMouseMove(int x, int y) {
     repaint();
 }
 
-void WelcomeView::onClick(int x, int y) {
+void StartPage::onClick(int x, int y) {
     // A click chooses with the mouse: the mark stays hidden until the keyboard is used again.
     focusCues_ = false;
     SetFocus(window());
@@ -302,7 +302,7 @@ void WelcomeView::onClick(int x, int y) {
     }
 }
 
-bool WelcomeView::onKeyDown(WPARAM key, LPARAM flags) {
+bool StartPage::onKeyDown(WPARAM key, LPARAM flags) {
     const auto move = [this](FocusMove how) { focusFromKeyboard(moveFocus(stops_, focus_, how)); };
     switch (key) {
         case VK_LEFT:
@@ -335,7 +335,7 @@ bool WelcomeView::onKeyDown(WPARAM key, LPARAM flags) {
     }
 }
 
-bool WelcomeView::stepFocus(bool forward) {
+bool StartPage::stepFocus(bool forward) {
     const int next = moveFocus(stops_, focus_, forward ? FocusMove::Next : FocusMove::Previous);
     if (next < 0 || next == focus_) {
         return false;
@@ -344,15 +344,15 @@ bool WelcomeView::stepFocus(bool forward) {
     return true;
 }
 
-void WelcomeView::enterFocus(bool forward) {
+void StartPage::enterFocus(bool forward) {
     focusFromKeyboard(moveFocus(stops_, -1, forward ? FocusMove::First : FocusMove::Last));
 }
 
-bool WelcomeView::focusMarkShown() const {
+bool StartPage::focusMarkShown() const {
     return focusCues_ && focus_ >= 0 && window() != nullptr && GetFocus() == window();
 }
 
-void WelcomeView::focusFromKeyboard(int index) {
+void StartPage::focusFromKeyboard(int index) {
     focus_ = index;
     focusCues_ = true;
     if (index >= 0) {
@@ -366,9 +366,9 @@ void WelcomeView::focusFromKeyboard(int index) {
     repaint();
 }
 
-void WelcomeView::activate(int index) {
+void StartPage::activate(int index) {
     // A copy: what the stop starts may lay the page out again, or reload it.
-    const WelcomeStop stop = stops_[static_cast<std::size_t>(index)];
+    const StartPageStop stop = stops_[static_cast<std::size_t>(index)];
     switch (stop.kind) {
         case StopKind::Link:
             if (openAddress) {

@@ -13,21 +13,21 @@
 
 namespace app {
 
-void MainWindow::createWelcomeView() {
-    welcomeView_ = std::make_unique<panes::WelcomeView>();
-    if (!welcomeView_->create(window_, ControlWelcome)) {
+void MainWindow::createStartPage() {
+    startPage_ = std::make_unique<panes::StartPage>();
+    if (!startPage_->create(window_, ControlStartPage)) {
         return;
     }
-    const int iconSize = ui::scaled(welcomeView_->window(), 44);
-    welcomeView_->setApplicationIcon(
+    const int iconSize = ui::scaled(startPage_->window(), 44);
+    startPage_->setApplicationIcon(
         static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource),
                                       IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR)));
-    ui::applyWindowTheme(welcomeView_->window());
+    ui::applyWindowTheme(startPage_->window());
 
-    welcomeView_->onOpenPath = [this](const std::u16string& path) { openScan(path); };
-    welcomeView_->onChooseFolder = [this] { chooseFolder(); };
-    welcomeView_->onRestartElevated = [this] { command(CommandRestartElevated); };
-    welcomeView_->onDownload = [this](const std::u16string& address) { openDownload(address); };
+    startPage_->onOpenPath = [this](const std::u16string& path) { openScan(path); };
+    startPage_->onChooseFolder = [this] { chooseFolder(); };
+    startPage_->onRestartElevated = [this] { command(CommandRestartElevated); };
+    startPage_->onDownload = [this](const std::u16string& address) { openDownload(address); };
 }
 
 void MainWindow::chooseFolder() {
