@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "base/wide_text_win32.h"
+#include "scan/removal.h"
 
 #include <shellapi.h>
 
@@ -110,7 +111,7 @@ void MainWindow::refreshFolderFromDisk(std::int32_t folder) {
     if (controller_.running() || scanner == nullptr || folder < 0 ||
         static_cast<std::uint64_t>(folder) >= scanner->store().publishedCount() ||
         !scanner->store().hasFlag(static_cast<scan::NodeId>(folder), scan::FlagFolder) ||
-        !scanner->isAttached(static_cast<scan::NodeId>(folder))) {
+        !scan::isAttached(scanner->store(), static_cast<scan::NodeId>(folder))) {
         return;
     }
     treemapView_->setSelectedNode(-1);

@@ -84,7 +84,7 @@ bool PendingDeletes::addPending(std::int32_t node, const std::u16string& path,
     }
     const scan::NodeStore& store = scanner_->store();
     const auto row = static_cast<scan::NodeId>(node);
-    if (!scanner_->isAttached(row)) {
+    if (!scan::isAttached(store, row)) {
         return false;
     }
     std::vector<std::size_t> inside;
@@ -120,13 +120,13 @@ bool PendingDeletes::addPending(std::int32_t node, const std::u16string& path,
     // The folder takes the place of the items inside it: they come back first, newest first as
     // an undelete would, so that its own removal takes out exactly what it holds.
     for (const std::size_t i : inside) {
-        scanner_->restoreNode(items_[i].removal);
+        scan::restoreNode(*scanner_, items_[i].removal);
     }
     for (auto i = inside.rbegin(); i != inside.rend(); ++i) {
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*i));
     }
     const std::int64_t files = identity.folder ? filesBelow(store, row) : 0;
-    scan::RemovalRecord removal = scanner_->removeNode(row);
+    scan::RemovalRecord removal = scan::removeNode(*scanner_, row);
     if (!removal.valid) {
         // Whatever came back stays back, and off the list, so no record is ever applied twice.
         if (!inside.empty()) {
@@ -181,7 +181,7 @@ void PendingDeletes::undeleteAll() {
     }
     if (scanner_ != nullptr) {
         for (const PendingItem& item : items_) {
-            scanner_->restoreNode(item.removal);
+            scan::restoreNode(*scanner_, item.removal);
         }
     }
     items_.clear();
@@ -193,7 +193,7 @@ void PendingDeletes::undelete(std::size_t position) {
         return;
     }
     if (scanner_ != nullptr) {
-        scanner_->restoreNode(items_[position].removal);
+        scan::restoreNode(*scanner_, items_[position].removal);
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
     notifyChanged();
@@ -230,7 +230,7 @@ void PendingDeletes::perform(const PendingItem& item) {
             if (report.stillThere) {
                 // Exactly as it was: the record puts back exactly what it held.
                 if (scanner_ != nullptr) {
-                    scanner_->restoreNode(item.removal);
+                    scan::restoreNode(*scanner_, item.removal);
                 }
                 break;
             }
@@ -264,7 +264,7 @@ std::int32_t PendingDeletes::takeFolderToRead() {
     }
     const scan::NodeStore& store = scanner_->store();
     std::erase_if(foldersToRead_,
-                  [&](scan::NodeId folder) { return !scanner_->isAttached(folder); });
+                  [&](scan::NodeId folder) { return !scan::isAttached(store, folder); });
     for (const scan::NodeId folder : foldersToRead_) {
         // Reading a folder again rebuilds its rows, which a pending record inside it points into.
         const bool holdsPending =
@@ -318,7 +318,7 @@ std::vector<std::int32_t> deletionOrder(const scan::Scanner& scanner,
     std::vector<std::pair<std::uint32_t, std::int32_t>> ordered;
     for (const std::int32_t node : selection) {
         if (node <= 0 || static_cast<std::uint64_t>(node) >= store.publishedCount() ||
-            !scanner.isAttached(static_cast<scan::NodeId>(node))) {
+            !scan::isAttached(store, static_cast<scan::NodeId>(node))) {
             continue;
         }
         ordered.emplace_back(scan::depthOf(store, static_cast<scan::NodeId>(node)), node);
