@@ -39,9 +39,9 @@ bool scanTakesEveryCore() {
 }  // namespace
 
 void MainWindow::openScan(const std::u16string& path) {
-    clearInspectors();
+    clearPanels();
     SetWindowTextW(window_, base::wide(base::kProductName + (u" \u2014 " + path)));
-    welcomeShown_ = false;
+    startPageShown_ = false;
     elevationOffered_ = false;
     treemapView_->setStore(nullptr);
     detachScanFromPanes();
@@ -60,7 +60,7 @@ void MainWindow::openScan(const std::u16string& path) {
 }
 
 void MainWindow::closeScan() {
-    if (welcomeShown_) {
+    if (startPageShown_) {
         return;
     }
     detachScanFromPanes();
@@ -68,11 +68,11 @@ void MainWindow::closeScan() {
     // A scan left while it ran never reports its end: the spare picture goes here.
     treemapView_->setRecycling(false);
     treemapView_->setStore(nullptr);
-    clearInspectors();
+    clearPanels();
     SetWindowTextW(window_, base::wide(base::kProductName));
-    welcomeShown_ = true;
-    if (welcomeView_ != nullptr) {
-        welcomeView_->reloadPlaces();
+    startPageShown_ = true;
+    if (startPage_ != nullptr) {
+        startPage_->reloadPlaces();
     }
     layout();
     refreshViews(false);

@@ -54,8 +54,6 @@ class SettingsStoreTest : public ::testing::Test {
         return values;
     }
 };
-}
-};
 
 const std::vector<bool> kDefaults = {true, false, false, false, true, true,
                                      true, true,  false, false, true};
