@@ -8,6 +8,7 @@
 
 #include "synthetic_store.h"
 
+#include "scan/removal.h"
 #include "scan/scan_work.h"
 #include "scan/scanner.h"
 
@@ -84,7 +85,7 @@ scan::NodeId firstRow(const scan::Scanner& scanner, Accept accept) {
 
 void setCounters(benchmark::State& state, const scan::Scanner& scanner, scan::NodeId node) {
     state.counters["depth"] = scan::depthOf(scanner.store(), node);
-    state.counters["rows"] = static_cast<double>(scanner.liveNodeCount(node));
+    state.counters["rows"] = static_cast<double>(scan::liveNodeCount(scanner.store(), node));
     state.counters["identities"] = static_cast<double>(scanner.fileIds().size());
 }
 
@@ -101,9 +102,9 @@ void removeOrRestore(benchmark::State& state, bool timeRemoval) {
     const scan::NodeId file = fileAtDepthFour(scanner);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const scan::RemovalRecord record = scanner.removeNode(file);
+        const scan::RemovalRecord record = scan::removeNode(scanner, file);
         const auto removed = std::chrono::steady_clock::now();
-        scanner.restoreNode(record);
+        scan::restoreNode(scanner, record);
         const auto restored = std::chrono::steady_clock::now();
         const auto taken = timeRemoval ? removed - start : restored - removed;
         state.SetIterationTime(std::chrono::duration<double>(taken).count());
@@ -126,11 +127,11 @@ void BM_RemoveAndRestoreFolder(benchmark::State& state) {
         if (!store.hasFlag(row, scan::FlagFolder) || scan::depthOf(store, row) < 2) {
             return false;
         }
-        const std::uint64_t rows = scanner.liveNodeCount(row);
+        const std::uint64_t rows = scan::liveNodeCount(store, row);
         return rows >= 800 && rows <= 1200;
     });
     for (auto _ : state) {
-        scanner.restoreNode(scanner.removeNode(folder));
+        scan::restoreNode(scanner, scan::removeNode(scanner, folder));
     }
     setCounters(state, scanner, folder);
 }

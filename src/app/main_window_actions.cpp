@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "base/wide_text_win32.h"
+#include "scan/removal.h"
 
 #include <shellapi.h>
 
@@ -107,7 +108,8 @@ void MainWindow::refreshFolderFromDisk(scan::NodeId folder) {
     const scan::Scanner* scanner = controller_.scanner();
     if (controller_.running() || scanner == nullptr ||
         folder >= scanner->store().publishedCount() ||
-        !scanner->store().hasFlag(folder, scan::FlagFolder) || !scanner->isAttached(folder)) {
+        !scanner->store().hasFlag(folder, scan::FlagFolder) ||
+        !scan::isAttached(scanner->store(), folder)) {
         return;
     }
     treemapView_->setSelectedNode(scan::kNoNode);

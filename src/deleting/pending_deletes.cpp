@@ -83,7 +83,7 @@ bool PendingDeletes::addPending(scan::NodeId node, const std::u16string& path,
         return false;
     }
     const scan::NodeStore& store = scanner_->store();
-    if (!scanner_->isAttached(node)) {
+    if (!scan::isAttached(store, node)) {
         return false;
     }
     std::vector<std::size_t> inside;
@@ -119,13 +119,13 @@ bool PendingDeletes::addPending(scan::NodeId node, const std::u16string& path,
     // The folder takes the place of the items inside it: they come back first, newest first as
     // an undelete would, so that its own removal takes out exactly what it holds.
     for (const std::size_t i : inside) {
-        scanner_->restoreNode(items_[i].removal);
+        scan::restoreNode(*scanner_, items_[i].removal);
     }
     for (auto i = inside.rbegin(); i != inside.rend(); ++i) {
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*i));
     }
     const std::int64_t files = identity.folder ? filesBelow(store, node) : 0;
-    scan::RemovalRecord removal = scanner_->removeNode(node);
+    scan::RemovalRecord removal = scan::removeNode(*scanner_, node);
     if (!removal.valid) {
         // Whatever came back stays back, and off the list, so no record is ever applied twice.
         if (!inside.empty()) {
@@ -180,7 +180,7 @@ void PendingDeletes::undeleteAll() {
     }
     if (scanner_ != nullptr) {
         for (const PendingItem& item : items_) {
-            scanner_->restoreNode(item.removal);
+            scan::restoreNode(*scanner_, item.removal);
         }
     }
     items_.clear();
@@ -192,7 +192,7 @@ void PendingDeletes::undelete(std::size_t position) {
         return;
     }
     if (scanner_ != nullptr) {
-        scanner_->restoreNode(items_[position].removal);
+        scan::restoreNode(*scanner_, items_[position].removal);
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
     notifyChanged();
@@ -229,7 +229,7 @@ void PendingDeletes::perform(const PendingItem& item) {
             if (report.stillThere) {
                 // Exactly as it was: the record puts back exactly what it held.
                 if (scanner_ != nullptr) {
-                    scanner_->restoreNode(item.removal);
+                    scan::restoreNode(*scanner_, item.removal);
                 }
                 break;
             }
@@ -262,7 +262,7 @@ scan::NodeId PendingDeletes::takeFolderToRead() {
     }
     const scan::NodeStore& store = scanner_->store();
     std::erase_if(foldersToRead_,
-                  [&](scan::NodeId folder) { return !scanner_->isAttached(folder); });
+                  [&](scan::NodeId folder) { return !scan::isAttached(store, folder); });
     for (const scan::NodeId folder : foldersToRead_) {
         // Reading a folder again rebuilds its rows, which a pending record inside it points into.
         const bool holdsPending =
@@ -315,7 +315,7 @@ std::vector<scan::NodeId> deletionOrder(const scan::Scanner& scanner,
     const scan::NodeStore& store = scanner.store();
     std::vector<std::pair<std::uint32_t, scan::NodeId>> ordered;
     for (const scan::NodeId node : selection) {
-        if (node == 0 || node >= store.publishedCount() || !scanner.isAttached(node)) {
+        if (node == 0 || node >= store.publishedCount() || !scan::isAttached(store, node)) {
             continue;
         }
         ordered.emplace_back(scan::depthOf(store, node), node);

@@ -7,6 +7,7 @@
 
 #include "deleting/recycle_outcome.h"
 #include "scan/item_identity.h"
+#include "scan/removal.h"
 #include "scan/scanner.h"
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "history/scan_history.h"
+#include "scan/removal.h"
 #include "scan/root_problem.h"
 #include "scan/volumes.h"
 
@@ -73,7 +74,7 @@ void ScanController::startScan(const std::u16string& root) {
 
 void ScanController::refreshFolder(NodeId folder) {
     if (running() || !scanner_ || folder >= scanner_->store().publishedCount() ||
-        !scanner_->store().hasFlag(folder, FlagFolder) || !scanner_->isAttached(folder)) {
+        !scanner_->store().hasFlag(folder, FlagFolder) || !isAttached(scanner_->store(), folder)) {
         // A folder out of the tree (removed, or inside a removed or emptied folder) has had its
         // sums taken out of its ancestors already; emptying it again would take them twice.
         return;
@@ -90,9 +91,9 @@ void ScanController::refreshFolder(NodeId folder) {
     ++work_;
     worker_ = std::thread([this, scanner = scanner_.get(), folder, work = work_] {
         const std::int64_t start = base::performanceTicks();
-        const std::uint64_t live = scanner->liveNodeCount(folder);
+        const std::uint64_t live = liveNodeCount(scanner->store(), folder);
         scanner->addRemovedRows(live - 1);
-        scanner->emptyFolder(folder);
+        emptyFolder(*scanner, folder);
         scanner->walk(folder);
         finishWork(scanner->finishResult(start), work);
     });

@@ -1,15 +1,18 @@
 #pragma once
 
-// What the folder walk and the file table reader fill in while they scan into a Scanner: its
-// counters and per-kind totals, the hard links, how the scan went, and the wiring that lets a
-// stop reach a running walk. Kept apart from the Scanner's public surface so that only the code
-// that scans writes it; nothing else includes this header.
+// What the folder walk and the file table reader fill in while they scan into a Scanner, and what
+// the removals (removal.h) edit when rows leave the tree or return: its counters and per-kind
+// totals, the hard links, the folders that counted in unreadable, the removed rows, how the scan
+// went, and the wiring that lets a stop reach a running walk. Kept apart from the Scanner's
+// public surface so that only the code that scans or removes writes it; nothing else includes
+// this header.
 
 #include "scan/scanner.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace scan {
@@ -37,9 +40,19 @@ class ScanWork {
     bool registerWorkStack(std::shared_ptr<WorkStack> stack) {
         return scanner_.registerWorkStack(std::move(stack));
     }
+    // Records that the listing of `folder` counted `count` in unreadable, so that removing or
+    // refreshing the folder takes exactly that back out.
     void noteUnreadable(NodeId folder, std::uint64_t count) {
-        scanner_.noteUnreadable(folder, count);
+        if (count != 0) {
+            scanner_.unreadableFolders_[folder] += count;
+        }
     }
+    // Folders whose listing counted in unreadable, with how much.
+    std::unordered_map<NodeId, std::uint64_t>& unreadableFolders() {
+        return scanner_.unreadableFolders_;
+    }
+    // Rows taken out of the tree (removed, or left behind by an emptied folder).
+    Counter& removedRows() { return scanner_.removedRows_; }
 
   private:
     Scanner& scanner_;

@@ -2,7 +2,8 @@
 
 // Turns one root path into a filled node store, by reading the master file table where that is
 // possible and allowed, and by a parallel folder walk otherwise. One Scanner serves one root:
-// it is scanned once, then read by the views, and later used for removals and folder refreshes.
+// it is scanned once, then read by the views, and later used for removals and folder refreshes
+// (removal.h).
 
 #include "scan/hard_links.h"
 #include "scan/measures.h"
@@ -16,29 +17,11 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace scan {
 
 class WorkStack;
 class CommitQueue;
-
-// What removeNode took out of the totals, and what restoreNode needs to put it back.
-struct RemovalRecord {
-    NodeId node = 0;
-    std::uint32_t firstChild = 0;
-    std::uint32_t childCount = 0;
-    std::int64_t size = 0;
-    std::int64_t allocated = 0;
-    std::int64_t addedMonth = 0;
-    std::int64_t addedHalfYear = 0;
-    std::int64_t addedSinceScan = 0;
-    std::int32_t fileCount = 0;
-    std::uint64_t subtreeNodes = 0;
-    std::uint16_t kind = 0;
-    bool isFolder = false;
-    bool valid = false;
-};
 
 // The seven timing totals of a walk, in performance-counter ticks.
 struct WalkTimings {
@@ -88,27 +71,6 @@ class Scanner {
     std::uint64_t removedRows() const { return removedRows_.get(); }
     void addRemovedRows(std::uint64_t rows) { removedRows_.add(rows); }
 
-    // Totals of a removal from the views' point of view; all run on the user-interface thread
-    // while no scan or refresh writes the store (emptyFolder on a refresh's worker before its
-    // walk). Rows of the subtree of `node` that are not removed, `node` included.
-    std::uint64_t liveNodeCount(NodeId node) const;
-    // Takes `node` and its subtree out of every total and counter, as if it were gone from the
-    // disk: a file that keeps another name in the tree stays counted under that name. The record
-    // puts it back. A node that is removed already, or not in the tree, gives an invalid record.
-    RemovalRecord removeNode(NodeId node);
-    // Puts back what removeNode took out, so that every total and counter is again what it would
-    // be with the node in the tree. Ignores records that are not valid, and records whose node is
-    // no longer in the tree (a refresh of a folder above it listed that folder anew). Restoring
-    // in the reverse order of removal, with nothing between, returns every value bit for bit.
-    void restoreNode(const RemovalRecord& record);
-    // Takes a folder's children out of every total and counter and detaches them, before it is
-    // scanned again; what the folder's own listing found (could not be opened, ended early) is
-    // forgotten too, since the refresh lists it again.
-    void emptyFolder(NodeId folder);
-    // Whether `node` is in the tree: not removed itself, and within its parent's children all the
-    // way up to the root. Rows of an emptied folder are not.
-    bool isAttached(NodeId node) const;
-
     // Clears a stop request left from earlier work, before a folder refresh begins. A scan
     // never clears it itself: a stop asked for at any moment of a scan must end it.
     void clearStopRequest();
@@ -116,8 +78,8 @@ class Scanner {
     const FileIdSet& fileIds() const { return hardLinks_.counted(); }
 
   private:
-    // The walk and the file table reader fill the state below through ScanWork (scan_work.h),
-    // which nothing else includes.
+    // The walk and the file table reader fill the state below, and the removals (removal.h)
+    // edit it, through ScanWork (scan_work.h), which nothing else includes.
     friend class ScanWork;
 
     bool stopRequested() const;
@@ -132,30 +94,8 @@ class Scanner {
     // requestStop can wake it. Answers whether a stop was already requested. The stack is shared
     // so that a stop that took it just before the walk ended still holds a live object.
     bool registerWorkStack(std::shared_ptr<WorkStack> stack);
-    // Records that the listing of `folder` counted `count` in unreadable, so that removing or
-    // refreshing the folder takes exactly that back out.
-    void noteUnreadable(NodeId folder, std::uint64_t count);
-
-    // The rows of a subtree whose file identifiers need attention when it leaves or returns.
-    struct SubtreeRows {
-        std::vector<NodeId> counted;
-        std::vector<NodeId> duplicates;
-        std::vector<NodeId> unreadable;
-        std::uint64_t visited = 0;
-    };
 
     void writeRootRow(const std::u16string& path);
-    // Adds (sign +1) or subtracts (-1) the counters and per-kind totals of the live rows below
-    // `top` (and of `top` itself with `includeTop`), and collects the rows of `rows`.
-    void applyRows(NodeId top, bool includeTop, int sign, SubtreeRows& rows);
-    // Names that left the tree hand their files over to names still in it.
-    void releaseLinks(const SubtreeRows& rows, bool forever);
-    // Names that returned to the tree count their files once again.
-    void reclaimLinks(const SubtreeRows& rows);
-    // A duplicate that carries its file from now on, with the sizes it was listed with.
-    void promote(NodeId row, const HardLinks::Listed& listed);
-    // A counted name whose file is counted under another name from now on.
-    void demote(NodeId row);
 
     ScanOptions options_;
     std::shared_ptr<NodeStore> store_;

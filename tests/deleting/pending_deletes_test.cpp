@@ -6,6 +6,8 @@
 
 #include "scan_fixture.h"
 
+#include "scan/removal.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -229,9 +231,9 @@ TEST_F(PendingDeletesTest, RequestsThatOverlapAPendingItemOrCannotBeUndoneAreIgn
     PendingDeletes other;
     other.setScanner(&scanner_);
     const scan::NodeId notes = find(u"notes.txt");
-    scan::RemovalRecord taken = scanner_.removeNode(notes);
+    scan::RemovalRecord taken = scan::removeNode(scanner_, notes);
     EXPECT_FALSE(other.addPending(notes, u"notes.txt", u"notes.txt", 500));
-    scanner_.restoreNode(taken);
+    scan::restoreNode(scanner_, taken);
 
     PendingDeletes withoutScanner;
     EXPECT_FALSE(withoutScanner.addPending(notes, u"notes.txt", u"notes.txt", 500));

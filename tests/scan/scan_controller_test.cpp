@@ -1,6 +1,7 @@
 #include "scan_fixture.h"
 
 #include "history/scan_history.h"
+#include "scan/removal.h"
 #include "scan/scan_controller.h"
 #include "scan/volumes.h"
 
@@ -211,7 +212,7 @@ TEST_F(ScanControllerTest, ARefreshCountsOldRowsLeavesTheHistoryAndEndsOnce) {
         }
     }
     ASSERT_NE(folder, 0u);
-    const std::uint64_t live = controller.scanner()->liveNodeCount(folder);
+    const std::uint64_t live = scan::liveNodeCount(store, folder);
     const std::uint64_t rowsBefore = store.publishedCount();
     controller.refreshFolder(folder);
     EXPECT_EQ(notifier.starts_, 2);
@@ -236,19 +237,19 @@ TEST_F(ScanControllerTest, ARefreshCountsOldRowsLeavesTheHistoryAndEndsOnce) {
     NodeId inner = 0;
     for (NodeId row = folder + 1; row < store.publishedCount() && inner == 0; ++row) {
         if (store.hasFlag(row, FlagFolder) && store.parent.get(row) != 0 &&
-            controller.scanner()->isAttached(row) && store.parent.get(row) != folder) {
+            scan::isAttached(store, row) && store.parent.get(row) != folder) {
             inner = row;
         }
     }
     ASSERT_NE(inner, 0u);
     const NodeId outer = store.parent.get(inner);
-    const scan::RemovalRecord removal = controller.scanner()->removeNode(outer);
+    const scan::RemovalRecord removal = scan::removeNode(*controller.scanner(), outer);
     ASSERT_TRUE(removal.valid);
     const std::vector<std::string> removed = describe(*controller.scanner());
     controller.refreshFolder(inner);
     EXPECT_EQ(notifier.starts_, 2) << "a folder out of the tree is not refreshed";
     EXPECT_EQ(describe(*controller.scanner()), removed);
-    controller.scanner()->restoreNode(removal);
+    scan::restoreNode(*controller.scanner(), removal);
 }
 
 TEST_F(ScanControllerTest, TheAdjusterChoosesMethodAndThreadsAfterTheCutoffs) {

@@ -4,6 +4,7 @@
 #include "scan/file_id_set.h"
 #include "scan/file_kinds.h"
 #include "scan/folder_walk.h"
+#include "scan/removal.h"
 #include "scan/volumes.h"
 
 #include <thread>
@@ -296,9 +297,9 @@ TEST_F(ScannerTest, RefreshingAFolderGivesTheTotalsOfAFreshScan) {
         }
     }
     ASSERT_NE(folder, 0u);
-    const std::uint64_t live = scanner.liveNodeCount(folder);
+    const std::uint64_t live = liveNodeCount(scanner.store(), folder);
     scanner.addRemovedRows(live - 1);
-    scanner.emptyFolder(folder);
+    emptyFolder(scanner, folder);
     EXPECT_LT(scanner.store().allocated.get(0), allocated);
     scanner.walk(folder);
     EXPECT_EQ(describe(scanner), before);
@@ -364,19 +365,19 @@ TEST_F(ScannerTest, RemovingAndRestoringReturnsEveryValueBitForBit) {
     const FileKind jpg = classify(u"x.jpg");
     const std::uint64_t jpgFiles = scanner.kindTotals().files(jpg);
 
-    const RemovalRecord fileRecord = scanner.removeNode(file);
+    const RemovalRecord fileRecord = removeNode(scanner, file);
     EXPECT_EQ(store.allocated.get(0), rootBytes - fileBytes);
     EXPECT_EQ(scanner.kindTotals().files(jpg), jpgFiles - 1);
-    const RemovalRecord folderRecord = scanner.removeNode(folder);
+    const RemovalRecord folderRecord = removeNode(scanner, folder);
     EXPECT_TRUE(folderRecord.valid);
     EXPECT_EQ(store.allocated.get(folder), 0u);
     expectConsistentTotals(store);
-    EXPECT_EQ(scanner.liveNodeCount(folder), 0u);
+    EXPECT_EQ(liveNodeCount(scanner.store(), folder), 0u);
 
-    scanner.restoreNode(folderRecord);
-    scanner.restoreNode(fileRecord);
+    restoreNode(scanner, folderRecord);
+    restoreNode(scanner, fileRecord);
     EXPECT_EQ(snapshot(scanner), before);
-    scanner.restoreNode(RemovalRecord{});
+    restoreNode(scanner, RemovalRecord{});
     EXPECT_EQ(snapshot(scanner), before) << "an invalid record changes nothing";
 }
 
@@ -393,8 +394,8 @@ TEST_F(ScannerTest, ARemovedFileLeavesItsKindOnceWhenItsFolderIsEmptied) {
         if (scanner.store().nameOf(row) == u"f")
             folder = row;
     }
-    scanner.removeNode(file);
-    scanner.emptyFolder(folder);
+    removeNode(scanner, file);
+    emptyFolder(scanner, folder);
     EXPECT_EQ(scanner.kindTotals().files(pdf), 0u);
     EXPECT_EQ(scanner.counters().files.get(), 0u);
     EXPECT_EQ(scanner.store().size.get(0), 0u);

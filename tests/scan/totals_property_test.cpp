@@ -12,6 +12,7 @@
 #include "temporary_folder.h"
 
 #include "scan/measures.h"
+#include "scan/removal.h"
 #include "scan/scan_controller.h"
 #include "scan/status_text.h"
 
@@ -626,7 +627,7 @@ class TotalsProperty : public TempFolder {
                 }
                 const std::string path = anyOf(candidates);
                 log_ << "remove '" << path << "'\n";
-                const RemovalRecord record = kept.scanner().removeNode(rows.at(path));
+                const RemovalRecord record = removeNode(kept.scanner(), rows.at(path));
                 ASSERT_TRUE(record.valid) << path;
                 pending_.push_back({path, record});
             } else if (choice < 19 || stale.empty()) {
@@ -635,11 +636,11 @@ class TotalsProperty : public TempFolder {
                 }
                 const std::size_t index = random_() % pending_.size();
                 log_ << "restore '" << pending_[index].path << "'\n";
-                kept.scanner().restoreNode(pending_[index].record);
+                restoreNode(kept.scanner(), pending_[index].record);
                 pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
             } else {
                 log_ << "restore a record a refresh made stale\n";
-                kept.scanner().restoreNode(stale[random_() % stale.size()]);
+                restoreNode(kept.scanner(), stale[random_() % stale.size()]);
             }
             check(kept, cutoffs);
         }
@@ -709,12 +710,12 @@ TEST_F(MeasuredCases, AHardLinkKeepsTheCountsThroughRefreshesDeletesAndUndo) {
         session.refresh(rows.at("b"));
         EXPECT_EQ(folders(), 4) << "after refresh " << refresh;
     }
-    const RemovalRecord removed = session.scanner().removeNode(rows.at("b"));
+    const RemovalRecord removed = removeNode(session.scanner(), rows.at("b"));
     EXPECT_EQ(folders(), 3);
-    session.scanner().restoreNode(removed);
+    restoreNode(session.scanner(), removed);
     EXPECT_EQ(folders(), 4);
 
-    session.scanner().restoreNode(session.scanner().removeNode(rows.at("a/data.bin")));
+    restoreNode(session.scanner(), removeNode(session.scanner(), rows.at("a/data.bin")));
     session.refresh(rows.at("b"));
     EXPECT_EQ(store.fileCount.get(0), 1u);
     EXPECT_EQ(store.allocated.get(0), allocated);

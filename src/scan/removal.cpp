@@ -1,12 +1,15 @@
-// Keeping every total right when a node leaves the tree (sent to the Recycle Bin), comes back, or
-// when a folder is emptied before it is scanned again. Each of these costs one pass up the
-// ancestors and one walk over the subtree concerned, plus one pass up the ancestors of every
-// other name of a hard-linked file that takes over or gives back its sizes.
+// Each of the operations costs one pass up the ancestors and one walk over the subtree
+// concerned, plus one pass up the ancestors of every other name of a hard-linked file that takes
+// over or gives back its sizes.
+
+#include "scan/removal.h"
 
 #include "scan/live_nodes.h"
 #include "scan/node_sums.h"
-#include "scan/scanner.h"
+#include "scan/scan_work.h"
 
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace scan {
@@ -36,28 +39,55 @@ void setFlag(NodeStore& store, NodeId row, NodeFlag flag, bool on) {
     store.flags.set(row, static_cast<std::uint8_t>(on ? flags | flag : flags & ~flag));
 }
 
-}  // namespace
+// The rows of a subtree whose file identifiers need attention when it leaves or returns.
+struct SubtreeRows {
+    std::vector<NodeId> counted;
+    std::vector<NodeId> duplicates;
+    std::vector<NodeId> unreadable;
+    std::uint64_t visited = 0;
+};
 
-std::uint64_t Scanner::liveNodeCount(NodeId node) const {
-    std::uint64_t count = 0;
-    visitLiveNodes(*store_, node, [&count](NodeId, std::uint32_t) { ++count; });
-    return count;
-}
+// Edits one Scanner's totals, which only the code that scans may write, as rows leave the tree
+// or return to it.
+class TotalsEditor {
+  public:
+    explicit TotalsEditor(Scanner& scanner)
+        : scanner_(scanner),
+          work_(scanner),
+          counters_(work_.counters()),
+          kindTotals_(work_.kindTotals()),
+          hardLinks_(work_.hardLinks()),
+          unreadableFolders_(work_.unreadableFolders()),
+          removedRows_(work_.removedRows()) {}
 
-bool Scanner::isAttached(NodeId node) const {
-    const NodeStore& store = *store_;
-    return node < store.publishedCount() && !store.hasFlag(node, FlagRemoved) &&
-           isListedUpToRoot(store, node, store.publishedCount());
-}
+    void emptyFolder(NodeId folder);
+    RemovalRecord removeNode(NodeId node);
+    void restoreNode(const RemovalRecord& record);
 
-void Scanner::noteUnreadable(NodeId folder, std::uint64_t count) {
-    if (count != 0) {
-        unreadableFolders_[folder] += count;
-    }
-}
+  private:
+    // Adds (sign +1) or subtracts (-1) the counters and per-kind totals of the live rows below
+    // `top` (and of `top` itself with `includeTop`), and collects the rows of `rows`.
+    void applyRows(NodeId top, bool includeTop, int sign, SubtreeRows& rows);
+    // Names that left the tree hand their files over to names still in it.
+    void releaseLinks(const SubtreeRows& rows, bool forever);
+    // Names that returned to the tree count their files once again.
+    void reclaimLinks(const SubtreeRows& rows);
+    // A duplicate that carries its file from now on, with the sizes it was listed with.
+    void promote(NodeId row, const HardLinks::Listed& listed);
+    // A counted name whose file is counted under another name from now on.
+    void demote(NodeId row);
 
-void Scanner::applyRows(NodeId top, bool includeTop, int sign, SubtreeRows& rows) {
-    NodeStore& store = *store_;
+    Scanner& scanner_;
+    ScanWork work_;
+    ScanCounters& counters_;
+    KindTotals& kindTotals_;
+    HardLinks& hardLinks_;
+    std::unordered_map<NodeId, std::uint64_t>& unreadableFolders_;
+    Counter& removedRows_;
+};
+
+void TotalsEditor::applyRows(NodeId top, bool includeTop, int sign, SubtreeRows& rows) {
+    NodeStore& store = scanner_.store();
     std::uint64_t files = 0, folders = 0, dated = 0, duplicates = 0, duplicateBytes = 0;
     std::uint64_t unreadable = 0;
     auto visit = [&](NodeId row) {
@@ -106,9 +136,10 @@ void Scanner::applyRows(NodeId top, bool includeTop, int sign, SubtreeRows& rows
     addSigned(counters_.unreadable, unreadable, sign);
 }
 
-void Scanner::promote(NodeId row, const HardLinks::Listed& listed) {
-    NodeStore& store = *store_;
-    const AddedValues added = addedValuesOf(options_, store.created.get(row), listed.allocated);
+void TotalsEditor::promote(NodeId row, const HardLinks::Listed& listed) {
+    NodeStore& store = scanner_.store();
+    const AddedValues added =
+        addedValuesOf(scanner_.options(), store.created.get(row), listed.allocated);
     const NodeSums sums{listed.size, listed.allocated, 1,
                         added.month, added.halfYear,   added.sinceScan};
     // The row holds zeros as a duplicate, so adding along its chain also sets its own values.
@@ -121,8 +152,8 @@ void Scanner::promote(NodeId row, const HardLinks::Listed& listed) {
     counters_.duplicateBytes.subtract(listed.allocated);
 }
 
-void Scanner::demote(NodeId row) {
-    NodeStore& store = *store_;
+void TotalsEditor::demote(NodeId row) {
+    NodeStore& store = scanner_.store();
     const NodeSums own = NodeSums::of(store, row);
     own.applyUpToRoot(store, row, -1);
     setFlag(store, row, FlagDuplicate, true);
@@ -134,7 +165,7 @@ void Scanner::demote(NodeId row) {
     hardLinks_.addDuplicate(row, {own.size, own.allocated});
 }
 
-void Scanner::releaseLinks(const SubtreeRows& rows, bool forever) {
+void TotalsEditor::releaseLinks(const SubtreeRows& rows, bool forever) {
     // The duplicates leave first, so that none of them is chosen to take over a file.
     for (const NodeId row : rows.duplicates) {
         hardLinks_.dropDuplicate(row, forever);
@@ -146,7 +177,7 @@ void Scanner::releaseLinks(const SubtreeRows& rows, bool forever) {
     }
 }
 
-void Scanner::reclaimLinks(const SubtreeRows& rows) {
+void TotalsEditor::reclaimLinks(const SubtreeRows& rows) {
     // The names that were counted when they left are counted again, so that a removal undone
     // right away gives every row back its own values; a name that carried the file meanwhile
     // becomes a duplicate again.
@@ -163,8 +194,8 @@ void Scanner::reclaimLinks(const SubtreeRows& rows) {
     }
 }
 
-void Scanner::emptyFolder(NodeId folder) {
-    NodeStore& store = *store_;
+void TotalsEditor::emptyFolder(NodeId folder) {
+    NodeStore& store = scanner_.store();
     SubtreeRows rows;
     applyRows(folder, false, -1, rows);
     childrenSums(store, folder).applyUpToRoot(store, folder, -1);
@@ -183,10 +214,10 @@ void Scanner::emptyFolder(NodeId folder) {
     store.publish();
 }
 
-RemovalRecord Scanner::removeNode(NodeId node) {
-    NodeStore& store = *store_;
+RemovalRecord TotalsEditor::removeNode(NodeId node) {
+    NodeStore& store = scanner_.store();
     RemovalRecord record;
-    if (!isAttached(node)) {
+    if (!isAttached(store, node)) {
         return record;
     }
     // The counters and kinds are read from the rows before their values are taken out.
@@ -217,8 +248,8 @@ RemovalRecord Scanner::removeNode(NodeId node) {
     return record;
 }
 
-void Scanner::restoreNode(const RemovalRecord& record) {
-    NodeStore& store = *store_;
+void TotalsEditor::restoreNode(const RemovalRecord& record) {
+    NodeStore& store = scanner_.store();
     if (!record.valid || record.node >= store.publishedCount() ||
         !store.hasFlag(record.node, FlagRemoved) ||
         !isListedUpToRoot(store, record.node, store.publishedCount())) {
@@ -241,6 +272,31 @@ void Scanner::restoreNode(const RemovalRecord& record) {
     applyRows(record.node, true, +1, rows);
     reclaimLinks(rows);
     store.publish();
+}
+
+}  // namespace
+
+std::uint64_t liveNodeCount(const NodeStore& store, NodeId node) {
+    std::uint64_t count = 0;
+    visitLiveNodes(store, node, [&count](NodeId, std::uint32_t) { ++count; });
+    return count;
+}
+
+bool isAttached(const NodeStore& store, NodeId node) {
+    return node < store.publishedCount() && !store.hasFlag(node, FlagRemoved) &&
+           isListedUpToRoot(store, node, store.publishedCount());
+}
+
+RemovalRecord removeNode(Scanner& scanner, NodeId node) {
+    return TotalsEditor(scanner).removeNode(node);
+}
+
+void restoreNode(Scanner& scanner, const RemovalRecord& record) {
+    TotalsEditor(scanner).restoreNode(record);
+}
+
+void emptyFolder(Scanner& scanner, NodeId folder) {
+    TotalsEditor(scanner).emptyFolder(folder);
 }
 
 }  // namespace scan
