@@ -99,7 +99,7 @@ class MainWindow {
     // progress tick passes true, which rebuilds the treemap only as often as its builds allow.
     void refreshViews(bool fromTimer);
     // Feeds the information and selection panels with `node`, when they are shown.
-    void updatePanels(std::int32_t node);
+    void updatePanels(scan::NodeId node);
     // Pushes the options into the views, lays out and refreshes. Runs at start and after every
     // change of a setting.
     void applySettings();
@@ -110,12 +110,12 @@ class MainWindow {
     void limitTracking(MINMAXINFO& limits) const;
 
     // The nodes that Del and "Move to Recycle Bin" act on: the treemap's selected node for now.
-    std::vector<std::int32_t> selectedNodes() const;
+    std::vector<scan::NodeId> selectedNodes() const;
     // Command 212: queues the selection for the Recycle Bin.
     void moveSelectionToRecycleBin();
     // Queues `nodes`: nothing without a scan or while one runs; nodes no longer in the tree are
     // skipped, and anything inside a queued folder is refused.
-    void moveToRecycleBin(const std::vector<std::int32_t>& nodes);
+    void moveToRecycleBin(const std::vector<scan::NodeId>& nodes);
     // Before the scan is left (Open, either refresh, closing): with items pending, asks whether
     // to delete them now or put them back, holding their countdown meanwhile; then runs
     // `continuation` once the list is empty (not when the user cancelled, nor when the list
@@ -158,10 +158,11 @@ class MainWindow {
     panes::KindPane* kindPane() const { return kindPane_.get(); }
     panes::StartPage* startPage() const { return startPage_.get(); }
 
-    // Makes `node` the chosen node of every view that shows one, and feeds the panels with it.
-    void selectNode(std::int32_t node);
-    // The node the commands and the panels act on; -1 for none.
-    std::int32_t focusNode() const;
+    // Makes `node` the chosen node of every view that shows one, and feeds the panels with it;
+    // kNoNode chooses nothing.
+    void selectNode(scan::NodeId node);
+    // The node the commands and the panels act on; kNoNode for none.
+    scan::NodeId focusNode() const;
 
     deleting::PendingDeletes& pendingDeletes() { return pending_; }
     deleting::PendingPane* pendingPane() const { return pendingPane_.get(); }
@@ -257,17 +258,17 @@ class MainWindow {
     void clearPanels();
     // A node's value as the views show it: under the measure, in file lengths for the current
     // size when physical sizes are off; 0 without a scan or for a row not published.
-    std::int64_t displayedValue(std::int32_t node) const;
+    std::int64_t displayedValue(scan::NodeId node) const;
 
     // main_window_actions.cpp
     // WM_CONTEXTMENU from pane `from`: at the mouse, or (where -1) from the keyboard.
     void onContextMenu(HWND from, LPARAM where);
-    void onListSelection(std::int32_t focus);
+    void onListSelection(scan::NodeId focus);
     void copyPath(const std::u16string& path);
     void showInFileManager(const std::u16string& path);
     void refreshFolder();
     // Lists `folder` again from the disk (a folder refresh of that row).
-    void refreshFolderFromDisk(std::int32_t folder);
+    void refreshFolderFromDisk(scan::NodeId folder);
 
     // main_window_deleting.cpp
     void createPendingPane();

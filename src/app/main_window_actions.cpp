@@ -39,15 +39,13 @@ class PopupMenu {
 
 }  // namespace
 
-std::int32_t MainWindow::focusNode() const {
+scan::NodeId MainWindow::focusNode() const {
     const scan::Scanner* scanner = controller_.scanner();
     if (scanner == nullptr || fileList_ == nullptr) {
-        return -1;
+        return scan::kNoNode;
     }
-    const std::int32_t focus = fileList_->focus();
-    return focus >= 0 && static_cast<std::uint64_t>(focus) < scanner->store().publishedCount()
-               ? focus
-               : -1;
+    const scan::NodeId focus = fileList_->focus();
+    return focus < scanner->store().publishedCount() ? focus : scan::kNoNode;
 }
 
 void MainWindow::onContextMenu(HWND from, LPARAM where) {
@@ -69,8 +67,8 @@ void MainWindow::onContextMenu(HWND from, LPARAM where) {
 }
 
 void MainWindow::showContextMenu(int x, int y) {
-    const std::int32_t focus = focusNode();
-    if (startPageShown_ || focus < 0) {
+    const scan::NodeId focus = focusNode();
+    if (startPageShown_ || focus == scan::kNoNode) {
         return;
     }
     const scan::NodeStore& store = controller_.scanner()->store();
@@ -82,7 +80,7 @@ void MainWindow::showContextMenu(int x, int y) {
     if (selected < 2) {
         popup.add(CommandShowInExplorer, L"Show in Explorer");
         popup.add(CommandCopyPath, L"Copy Path");
-        if (store.hasFlag(static_cast<scan::NodeId>(focus), scan::FlagFolder)) {
+        if (store.hasFlag(focus, scan::FlagFolder)) {
             popup.add(CommandZoomIn, L"Zoom Treemap Here");
             popup.add(CommandRefreshFolder, L"Refresh This Folder", running);
         }
@@ -97,7 +95,7 @@ void MainWindow::showContextMenu(int x, int y) {
     TrackPopupMenu(popup.get(), TPM_RIGHTBUTTON, x, y, 0, window_, nullptr);
 }
 
-void MainWindow::onListSelection(std::int32_t focus) {
+void MainWindow::onListSelection(scan::NodeId focus) {
     treemapView_->setSelectedNode(focus);
     updatePanels(focus);
 }
@@ -106,20 +104,20 @@ void MainWindow::refreshFolder() {
     refreshFolderFromDisk(focusNode());
 }
 
-void MainWindow::refreshFolderFromDisk(std::int32_t folder) {
+void MainWindow::refreshFolderFromDisk(scan::NodeId folder) {
     const scan::Scanner* scanner = controller_.scanner();
-    if (controller_.running() || scanner == nullptr || folder < 0 ||
-        static_cast<std::uint64_t>(folder) >= scanner->store().publishedCount() ||
-        !scanner->store().hasFlag(static_cast<scan::NodeId>(folder), scan::FlagFolder) ||
-        !scan::isAttached(scanner->store(), static_cast<scan::NodeId>(folder))) {
+    if (controller_.running() || scanner == nullptr ||
+        folder >= scanner->store().publishedCount() ||
+        !scanner->store().hasFlag(folder, scan::FlagFolder) ||
+        !scan::isAttached(scanner->store(), folder)) {
         return;
     }
-    treemapView_->setSelectedNode(-1);
+    treemapView_->setSelectedNode(scan::kNoNode);
     // The refresh detaches the folder's old rows; a treemap zoomed into one of them would keep
     // drawing the old listing beside the new one.
     treemapView_->zoomToTop();
     fileList_->resetView();
-    controller_.refreshFolder(static_cast<scan::NodeId>(folder));
+    controller_.refreshFolder(folder);
     refreshViews(false);
 }
 

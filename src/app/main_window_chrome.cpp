@@ -119,7 +119,7 @@ void MainWindow::buildChrome() {
     ui::applyWindowTheme(measureBox_);
     treemapView_->setColours(&kindColours_);
 
-    treemapView_->onNodeSelected = [this](std::int32_t node) { selectNode(node); };
+    treemapView_->onNodeSelected = [this](scan::NodeId node) { selectNode(node); };
     treemapView_->onZoomChanged = [this] {
         layout();
         refreshViews(false);
@@ -131,7 +131,7 @@ void MainWindow::buildChrome() {
     treemapView_->animatedZooming = [this] {
         return settings_.read(settings::Setting::AnimatedZooming);
     };
-    panes::SelectionPanel::instance().onRowClicked = [this](std::int32_t node) {
+    panes::SelectionPanel::instance().onRowClicked = [this](scan::NodeId node) {
         selectNode(node);
     };
     preparePendingDeletes();
@@ -166,10 +166,8 @@ void MainWindow::createFileList() {
     fileList_ = std::make_unique<panes::FileListPane>();
     fileList_->create(window_, ControlFileList);
     fileList_->setColours(&kindColours_);
-    fileList_->valueOf = [this](scan::NodeId node) {
-        return displayedValue(static_cast<std::int32_t>(node));
-    };
-    fileList_->onSelectionChanged = [this](std::int32_t focus) { onListSelection(focus); };
+    fileList_->valueOf = [this](scan::NodeId node) { return displayedValue(node); };
+    fileList_->onSelectionChanged = [this](scan::NodeId focus) { onListSelection(focus); };
     fileList_->onCollapseAll = [this] { fileList_->collapseAll(); };
     fileList_->onToggleKinds = [this] { command(CommandFileKindsPanel); };
 }

@@ -166,32 +166,28 @@ void MainWindow::command(int id) {
             PostMessageW(window_, WM_CLOSE, 0, 0);
             break;
         case CommandCopyPath:
-            if (const std::int32_t focus = focusNode(); focus >= 0) {
-                copyPath(
-                    controller_.scanner()->store().pathOf(static_cast<scan::NodeId>(focus), u'\\'));
+            if (const scan::NodeId focus = focusNode(); focus != scan::kNoNode) {
+                copyPath(controller_.scanner()->store().pathOf(focus, u'\\'));
             }
             break;
         case CommandShowInExplorer:
-            if (const std::int32_t focus = focusNode(); focus >= 0) {
-                showInFileManager(
-                    controller_.scanner()->store().pathOf(static_cast<scan::NodeId>(focus), u'\\'));
+            if (const scan::NodeId focus = focusNode(); focus != scan::kNoNode) {
+                showInFileManager(controller_.scanner()->store().pathOf(focus, u'\\'));
             }
             break;
         case CommandZoomIn:
-            if (const std::int32_t focus = focusNode(); focus >= 0) {
+            if (const scan::NodeId focus = focusNode(); focus != scan::kNoNode) {
                 const scan::NodeStore& store = controller_.scanner()->store();
-                const auto node = static_cast<scan::NodeId>(focus);
-                treemapView_->zoomIn(static_cast<std::int32_t>(
-                    store.hasFlag(node, scan::FlagFolder) ? node : store.parent.get(node)));
+                treemapView_->zoomIn(
+                    store.hasFlag(focus, scan::FlagFolder) ? focus : store.parent.get(focus));
             }
             break;
         case CommandCollapseAll:
             fileList_->collapseAll();
             break;
         case CommandSelectParent:
-            if (const std::int32_t focus = focusNode(); focus >= 1) {
-                selectNode(static_cast<std::int32_t>(
-                    controller_.scanner()->store().parent.get(static_cast<scan::NodeId>(focus))));
+            if (const scan::NodeId focus = focusNode(); focus != scan::kNoNode && focus != 0) {
+                selectNode(controller_.scanner()->store().parent.get(focus));
             }
             break;
         case CommandZoomOut:

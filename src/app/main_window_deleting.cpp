@@ -66,8 +66,8 @@ void MainWindow::readFoldersFromDisk() {
         pending_.scanner() != controller_.scanner()) {
         return;
     }
-    const std::int32_t folder = pending_.takeFolderToRead();
-    if (folder >= 0) {
+    const scan::NodeId folder = pending_.takeFolderToRead();
+    if (folder != scan::kNoNode) {
         refreshFolderFromDisk(folder);
     }
 }
@@ -80,8 +80,8 @@ void MainWindow::onPendingTick() {
     }
 }
 
-std::vector<std::int32_t> MainWindow::selectedNodes() const {
-    return fileList_ != nullptr ? fileList_->selectedNodes() : std::vector<std::int32_t>{};
+std::vector<scan::NodeId> MainWindow::selectedNodes() const {
+    return fileList_ != nullptr ? fileList_->selectedNodes() : std::vector<scan::NodeId>{};
 }
 
 std::size_t MainWindow::deletableCount() const {
@@ -96,7 +96,7 @@ void MainWindow::moveSelectionToRecycleBin() {
     moveToRecycleBin(selectedNodes());
 }
 
-void MainWindow::moveToRecycleBin(const std::vector<std::int32_t>& nodes) {
+void MainWindow::moveToRecycleBin(const std::vector<scan::NodeId>& nodes) {
     scan::Scanner* scanner = controller_.scanner();
     if (scanner == nullptr || controller_.running()) {
         return;
@@ -104,14 +104,13 @@ void MainWindow::moveToRecycleBin(const std::vector<std::int32_t>& nodes) {
     pending_.setScanner(scanner);
     const scan::NodeStore& store = scanner->store();
     pending_.changeTogether([&] {
-        for (const std::int32_t node : deleting::deletionOrder(*scanner, nodes)) {
-            const auto row = static_cast<scan::NodeId>(node);
-            pending_.addPending(node, store.pathOf(row, u'\\'), store.nameOf(row),
-                                scan::measureValue(store, row, measure_, true));
+        for (const scan::NodeId node : deleting::deletionOrder(*scanner, nodes)) {
+            pending_.addPending(node, store.pathOf(node, u'\\'), store.nameOf(node),
+                                scan::measureValue(store, node, measure_, true));
         }
     });
     // The removed nodes have no picture and no row any more, so they cannot stay selected.
-    treemapView_->setSelectedNode(-1);
+    treemapView_->setSelectedNode(scan::kNoNode);
     fileList_->refresh();
 }
 

@@ -60,10 +60,9 @@ void MainWindow::clearPanels() {
     panes::SelectionPanel::instance().clearPanel();
 }
 
-void MainWindow::updatePanels(std::int32_t node) {
+void MainWindow::updatePanels(scan::NodeId node) {
     const scan::Scanner* scanner = controller_.scanner();
-    if (scanner == nullptr || node < 0 ||
-        static_cast<std::uint64_t>(node) >= scanner->store().publishedCount()) {
+    if (scanner == nullptr || node >= scanner->store().publishedCount()) {
         return;
     }
     const scan::NodeStore& store = scanner->store();
@@ -73,16 +72,15 @@ void MainWindow::updatePanels(std::int32_t node) {
     }
     panes::SelectionPanel& selection = panes::SelectionPanel::instance();
     if (selection.shown()) {
-        selection.showNode(store, node, [this](scan::NodeId row) {
-            return base::sizeText(displayedValue(static_cast<std::int32_t>(row)));
-        });
+        selection.showNode(
+            store, node, [this](scan::NodeId row) { return base::sizeText(displayedValue(row)); });
     }
 }
 
-void MainWindow::selectNode(std::int32_t node) {
+void MainWindow::selectNode(scan::NodeId node) {
     // The list shows the choice, opening its folders, and its selection notice brings the treemap
     // and the panels along; when the list's selection stays as it was, they are told here.
-    if (node < 0 && fileList_ != nullptr && fileList_->clearSelection()) {
+    if (node == scan::kNoNode && fileList_ != nullptr && fileList_->clearSelection()) {
         return;
     }
     if (fileList_ != nullptr && fileList_->reveal(node)) {
@@ -92,13 +90,12 @@ void MainWindow::selectNode(std::int32_t node) {
     updatePanels(node);
 }
 
-std::int64_t MainWindow::displayedValue(std::int32_t node) const {
+std::int64_t MainWindow::displayedValue(scan::NodeId node) const {
     const scan::Scanner* scanner = controller_.scanner();
-    if (scanner == nullptr || node < 0 ||
-        static_cast<std::uint64_t>(node) >= scanner->store().publishedCount()) {
+    if (scanner == nullptr || node >= scanner->store().publishedCount()) {
         return 0;
     }
-    return scan::measureValue(scanner->store(), static_cast<scan::NodeId>(node), measure_,
+    return scan::measureValue(scanner->store(), node, measure_,
                               settings_.read(settings::Setting::ShowPhysicalFileSize));
 }
 

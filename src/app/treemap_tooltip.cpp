@@ -53,11 +53,11 @@ std::optional<Tooltip> treemapTooltip(const TooltipFacts& facts, std::int32_t no
         }
         return Tooltip{u"Everything else on this drive", base::sizeText(other)};
     }
-    if (node < 0 || static_cast<std::uint64_t>(node) >= facts.store->publishedCount()) {
+    const scan::NodeId row = treemap::nodeOfId(node);
+    if (row >= facts.store->publishedCount()) {
         return std::nullopt;
     }
     const scan::NodeStore& store = *facts.store;
-    const auto row = static_cast<scan::NodeId>(node);
     Tooltip tooltip;
     tooltip.title = store.pathOf(row, facts.separator);
     tooltip.body =

@@ -76,39 +76,38 @@ bool PendingDeletes::refuse(const std::u16string& path, const std::u16string& re
     return false;
 }
 
-bool PendingDeletes::addPending(std::int32_t node, const std::u16string& path,
+bool PendingDeletes::addPending(scan::NodeId node, const std::u16string& path,
                                 const std::u16string& name, std::int64_t value) {
-    if (scanner_ == nullptr || node <= 0 || path.empty() ||
-        static_cast<std::uint64_t>(node) >= scanner_->store().publishedCount()) {
+    if (scanner_ == nullptr || node == 0 || path.empty() ||
+        node >= scanner_->store().publishedCount()) {
         return false;
     }
     const scan::NodeStore& store = scanner_->store();
-    const auto row = static_cast<scan::NodeId>(node);
-    if (!scan::isAttached(store, row)) {
+    if (!scan::isAttached(store, node)) {
         return false;
     }
     std::vector<std::size_t> inside;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const auto listed = static_cast<scan::NodeId>(items_[i].node);
-        if (scan::isSameOrInside(store, row, listed)) {
+        const scan::NodeId listed = items_[i].node;
+        if (scan::isSameOrInside(store, node, listed)) {
             return false;
         }
-        if (scan::isSameOrInside(store, listed, row)) {
+        if (scan::isSameOrInside(store, listed, node)) {
             inside.push_back(i);
         }
     }
-    std::vector<std::u16string> names = scan::namesBelowRoot(store, row);
+    std::vector<std::u16string> names = scan::namesBelowRoot(store, node);
     if (const std::u16string unsafe = unsafeNameReason(names); !unsafe.empty()) {
         return refuse(path, unsafe);
     }
-    const auto bytes = static_cast<std::int64_t>(store.allocated.get(row));
+    const auto bytes = static_cast<std::int64_t>(store.allocated.get(node));
     if (refusal) {
         if (const std::u16string reason = refusal(path, bytes); !reason.empty()) {
             return refuse(path, reason);
         }
     }
     const scan::ItemIdentity identity = scan::identityBelow(scanner_->longRootPath(), names);
-    if (!scan::sameItem(scan::scannedIdentity(store, scanner_->fileIds(), row), identity)) {
+    if (!scan::sameItem(scan::scannedIdentity(store, scanner_->fileIds(), node), identity)) {
         DeleteReport report;
         report.path = path;
         report.outcome = Outcome::Changed;
@@ -125,8 +124,8 @@ bool PendingDeletes::addPending(std::int32_t node, const std::u16string& path,
     for (auto i = inside.rbegin(); i != inside.rend(); ++i) {
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*i));
     }
-    const std::int64_t files = identity.folder ? filesBelow(store, row) : 0;
-    scan::RemovalRecord removal = scan::removeNode(*scanner_, row);
+    const std::int64_t files = identity.folder ? filesBelow(store, node) : 0;
+    scan::RemovalRecord removal = scan::removeNode(*scanner_, node);
     if (!removal.valid) {
         // Whatever came back stays back, and off the list, so no record is ever applied twice.
         if (!inside.empty()) {
@@ -246,21 +245,20 @@ void PendingDeletes::perform(const PendingItem& item) {
     }
 }
 
-void PendingDeletes::readAgainLater(std::int32_t node) {
-    if (scanner_ == nullptr || node <= 0 ||
-        static_cast<std::uint64_t>(node) >= scanner_->store().publishedCount()) {
+void PendingDeletes::readAgainLater(scan::NodeId node) {
+    if (scanner_ == nullptr || node == 0 || node >= scanner_->store().publishedCount()) {
         return;
     }
-    const scan::NodeId parent = scanner_->store().parent.get(static_cast<scan::NodeId>(node));
+    const scan::NodeId parent = scanner_->store().parent.get(node);
     if (std::find(foldersToRead_.begin(), foldersToRead_.end(), parent) == foldersToRead_.end()) {
         foldersToRead_.push_back(parent);
     }
 }
 
-std::int32_t PendingDeletes::takeFolderToRead() {
+scan::NodeId PendingDeletes::takeFolderToRead() {
     if (scanner_ == nullptr) {
         foldersToRead_.clear();
-        return -1;
+        return scan::kNoNode;
     }
     const scan::NodeStore& store = scanner_->store();
     std::erase_if(foldersToRead_,
@@ -269,16 +267,16 @@ std::int32_t PendingDeletes::takeFolderToRead() {
         // Reading a folder again rebuilds its rows, which a pending record inside it points into.
         const bool holdsPending =
             std::any_of(items_.begin(), items_.end(), [&](const PendingItem& item) {
-                return scan::isSameOrInside(store, static_cast<scan::NodeId>(item.node), folder);
+                return scan::isSameOrInside(store, item.node, folder);
             });
         if (!holdsPending) {
             std::erase_if(foldersToRead_, [&](scan::NodeId other) {
                 return scan::isSameOrInside(store, other, folder);
             });
-            return static_cast<std::int32_t>(folder);
+            return folder;
         }
     }
-    return -1;
+    return scan::kNoNode;
 }
 
 void PendingDeletes::changeTogether(const std::function<void()>& changes) {
@@ -312,28 +310,26 @@ void PendingDeletes::flushReports() {
     }
 }
 
-std::vector<std::int32_t> deletionOrder(const scan::Scanner& scanner,
-                                        const std::vector<std::int32_t>& selection) {
+std::vector<scan::NodeId> deletionOrder(const scan::Scanner& scanner,
+                                        const std::vector<scan::NodeId>& selection) {
     const scan::NodeStore& store = scanner.store();
-    std::vector<std::pair<std::uint32_t, std::int32_t>> ordered;
-    for (const std::int32_t node : selection) {
-        if (node <= 0 || static_cast<std::uint64_t>(node) >= store.publishedCount() ||
-            !scan::isAttached(store, static_cast<scan::NodeId>(node))) {
+    std::vector<std::pair<std::uint32_t, scan::NodeId>> ordered;
+    for (const scan::NodeId node : selection) {
+        if (node == 0 || node >= store.publishedCount() || !scan::isAttached(store, node)) {
             continue;
         }
-        ordered.emplace_back(scan::depthOf(store, static_cast<scan::NodeId>(node)), node);
+        ordered.emplace_back(scan::depthOf(store, node), node);
     }
     std::stable_sort(ordered.begin(), ordered.end());
     // Shallower nodes come first, so a folder is already kept when its contents come; a node is
     // covered when it or a folder above it was kept. One walk up per node keeps a selection of
     // many files cheap, as the menus ask this each time they open.
-    std::vector<std::int32_t> nodes;
+    std::vector<scan::NodeId> nodes;
     std::unordered_set<scan::NodeId> kept;
     for (const auto& [depth, node] : ordered) {
-        const auto row = static_cast<scan::NodeId>(node);
-        if (!scan::anyOnPathToRoot(store, row,
+        if (!scan::anyOnPathToRoot(store, node,
                                    [&](scan::NodeId at) { return kept.contains(at); })) {
-            kept.insert(row);
+            kept.insert(node);
             nodes.push_back(node);
         }
     }

@@ -23,7 +23,7 @@ inline constexpr std::int64_t kCountdownMilliseconds = 10000;
 inline constexpr std::int64_t kTickMilliseconds = 100;
 
 struct PendingItem {
-    std::int32_t node = 0;
+    scan::NodeId node = 0;
     std::u16string path;  // taken when the item was queued
     std::u16string name;
     std::int64_t value = 0;  // under the measure in force when it was queued, as the pane shows it
@@ -70,7 +70,7 @@ class PendingDeletes {
     // counts down from the start. Refused with a report (false) when a name on its path is one
     // the shell would misread, when its drive's Recycle Bin cannot take it, and when the item on
     // disk is no longer the one the scan found (its folder is then read again).
-    bool addPending(std::int32_t node, const std::u16string& path, const std::u16string& name,
+    bool addPending(scan::NodeId node, const std::u16string& path, const std::u16string& name,
                     std::int64_t value);
     // Runs `changes` with the change notices and reports held back, then gives one of each if
     // anything changed: a selection of many items refreshes the views once, not once an item.
@@ -94,8 +94,8 @@ class PendingDeletes {
 
     // A folder of the current scanner whose listing no longer matches the disk and that can be
     // read again now (no pending item lies inside it); it leaves the waiting list with every
-    // waiting folder inside it. -1 when there is none.
-    std::int32_t takeFolderToRead();
+    // waiting folder inside it. kNoNode when there is none.
+    scan::NodeId takeFolderToRead();
     bool hasFoldersToRead() const { return !foldersToRead_.empty(); }
 
   private:
@@ -103,7 +103,7 @@ class PendingDeletes {
     // A refusal known before anything is queued: reported, and false.
     bool refuse(const std::u16string& path, const std::u16string& reason);
     void perform(const PendingItem& item);
-    void readAgainLater(std::int32_t node);
+    void readAgainLater(scan::NodeId node);
     void notifyChanged();
     void flushReports();
 
@@ -120,7 +120,7 @@ class PendingDeletes {
 // The nodes of a selection in the order they are queued: rows outside the store, the root, rows
 // no longer in the tree (removed, or below a removed folder) and rows inside another node of the
 // selection are dropped; the rest go shallower first and by row number within a depth.
-std::vector<std::int32_t> deletionOrder(const scan::Scanner& scanner,
-                                        const std::vector<std::int32_t>& selection);
+std::vector<scan::NodeId> deletionOrder(const scan::Scanner& scanner,
+                                        const std::vector<scan::NodeId>& selection);
 
 }  // namespace deleting

@@ -41,8 +41,8 @@ void FileListModel::attach(const scan::NodeStore* store) {
     expanded_.clear();
     childCache_.clear();
     selection_.clear();
-    focus_ = -1;
-    anchor_ = -1;
+    focus_ = scan::kNoNode;
+    anchor_ = scan::kNoNode;
     scrollY_ = 0;
     scrollX_ = 0;
     contentWidth_ = 0;
@@ -55,8 +55,8 @@ void FileListModel::resetView() {
     childCache_.clear();
     selection_.clear();
     rootExpandedOnce_ = false;
-    focus_ = -1;
-    anchor_ = -1;
+    focus_ = scan::kNoNode;
+    anchor_ = scan::kNoNode;
     scrollY_ = 0;
 }
 
@@ -211,14 +211,13 @@ void FileListModel::buildRows() {
     std::erase_if(selection_, [&](scan::NodeId node) {
         return node >= published || removedOrInsideRemoved(node);
     });
-    if (anchor_ >= 0 && !selection_.contains(static_cast<scan::NodeId>(anchor_))) {
-        anchor_ = -1;
+    if (anchor_ != scan::kNoNode && !selection_.contains(anchor_)) {
+        anchor_ = scan::kNoNode;
     }
     // The focus follows the selection's rule: an item inside a deleted folder is gone from the
     // views, and a command on it would act on rows that are out of every total already.
-    if (focus_ >= 0 && (static_cast<std::uint64_t>(focus_) >= published ||
-                        removedOrInsideRemoved(static_cast<scan::NodeId>(focus_)))) {
-        focus_ = -1;
+    if (focus_ != scan::kNoNode && (focus_ >= published || removedOrInsideRemoved(focus_))) {
+        focus_ = scan::kNoNode;
     }
 }
 
@@ -228,7 +227,7 @@ void FileListModel::refresh() {
     }
     const std::int64_t rowHeight = metrics_.rowHeight;
     const std::int64_t view = viewHeight();
-    std::int64_t keptNode = -1;
+    scan::NodeId keptNode = scan::kNoNode;
     std::int64_t keptOffset = 0;
     if (!selection_.empty()) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -243,7 +242,7 @@ void FileListModel::refresh() {
         }
     }
     buildRows();
-    if (keptNode >= 0 && selection_.contains(static_cast<scan::NodeId>(keptNode)) && view > 0) {
+    if (keptNode != scan::kNoNode && selection_.contains(keptNode) && view > 0) {
         const std::int64_t index = rowOf(keptNode);
         if (index >= 0) {
             const std::int64_t top = rowHeight * index;
@@ -315,7 +314,7 @@ std::int64_t FileListModel::hitRow(int y) const {
     return index < static_cast<std::int64_t>(rows_.size()) ? index : -1;
 }
 
-std::int64_t FileListModel::rowOf(std::int64_t node) const {
+std::int64_t FileListModel::rowOf(scan::NodeId node) const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].node == node) {
             return static_cast<std::int64_t>(i);
@@ -339,7 +338,7 @@ bool FileListModel::selectRow(std::int64_t index, bool centre) {
     }
     const scan::NodeId node = rows_[static_cast<std::size_t>(index)].node;
     selection_ = {node};
-    focus_ = static_cast<std::int32_t>(node);
+    focus_ = node;
     anchor_ = focus_;
     const std::int64_t view = viewHeight();
     if (centre && view > 0) {
@@ -350,12 +349,11 @@ bool FileListModel::selectRow(std::int64_t index, bool centre) {
     return true;
 }
 
-bool FileListModel::reveal(std::int64_t node) {
-    if (store_ == nullptr || node < 0 ||
-        static_cast<std::uint64_t>(node) >= store_->publishedCount()) {
+bool FileListModel::reveal(scan::NodeId node) {
+    if (store_ == nullptr || node >= store_->publishedCount()) {
         return false;
     }
-    auto at = static_cast<scan::NodeId>(node);
+    scan::NodeId at = node;
     while (at != 0) {
         at = store_->parent.get(at);
         expanded_.insert(at);
@@ -366,30 +364,30 @@ bool FileListModel::reveal(std::int64_t node) {
 }
 
 bool FileListModel::clearSelection() {
-    const bool hadAny = !selection_.empty() || focus_ >= 0;
+    const bool hadAny = !selection_.empty() || focus_ != scan::kNoNode;
     selection_.clear();
-    focus_ = -1;
-    anchor_ = -1;
+    focus_ = scan::kNoNode;
+    anchor_ = scan::kNoNode;
     return hadAny;
 }
 
 bool FileListModel::ctrlClick(scan::NodeId node) {
     if (selection_.erase(node) != 0) {
-        if (focus_ == static_cast<std::int32_t>(node)) {
-            focus_ = selection_.empty() ? -1 : static_cast<std::int32_t>(*selection_.begin());
+        if (focus_ == node) {
+            focus_ = selection_.empty() ? scan::kNoNode : *selection_.begin();
         }
     } else {
         selection_.insert(node);
-        focus_ = static_cast<std::int32_t>(node);
+        focus_ = node;
     }
-    anchor_ = static_cast<std::int32_t>(node);
-    return focus_ >= 0;
+    anchor_ = node;
+    return focus_ != scan::kNoNode;
 }
 
 bool FileListModel::shiftClick(std::int64_t row) {
     const scan::NodeId clicked = rows_[static_cast<std::size_t>(row)].node;
-    const std::int64_t anchorRow = anchor_ >= 0 ? rowOf(anchor_) : -1;
-    const auto anchorNode = static_cast<scan::NodeId>(anchor_);
+    const std::int64_t anchorRow = anchor_ != scan::kNoNode ? rowOf(anchor_) : -1;
+    const scan::NodeId anchorNode = anchor_;
     if (anchorRow < 0 || clicked == 0 || anchorNode == 0 ||
         store_->parent.get(clicked) != store_->parent.get(anchorNode)) {
         return selectRow(row, false);
@@ -402,7 +400,7 @@ bool FileListModel::shiftClick(std::int64_t row) {
             selection_.insert(node);
         }
     }
-    focus_ = static_cast<std::int32_t>(clicked);
+    focus_ = clicked;
     return true;
 }
 
@@ -444,7 +442,7 @@ void FileListModel::doubleClick(int y) {
 
 bool FileListModel::key(int virtualKey) {
     const auto count = static_cast<std::int64_t>(rows_.size());
-    const std::int64_t i = focus_ >= 0 ? rowOf(focus_) : -1;
+    const std::int64_t i = focus_ != scan::kNoNode ? rowOf(focus_) : -1;
     switch (virtualKey) {
         case kKeyPageUp:
             return selectRow(std::max<std::int64_t>(0, i - page()), true);

@@ -62,8 +62,8 @@ class FileListModel {
     void collapseAll();
     void toggleExpanded(scan::NodeId node);
     // Opens every folder above `node` and selects its row, centred. False (nothing selected)
-    // without a store, for a negative node or one not yet published.
-    bool reveal(std::int64_t node);
+    // without a store, for kNoNode or a node not yet published.
+    bool reveal(scan::NodeId node);
     // Chooses nothing: the selection, the focus and the anchor go. True when anything was chosen.
     bool clearSelection();
     // Selects exactly the row at `index`; with `centre`, scrolls it to the middle. False for an
@@ -120,7 +120,7 @@ class FileListModel {
     // The row index under client y, or -1.
     std::int64_t rowAt(int y) const;
     // The index of the row showing `node`, or -1.
-    std::int64_t rowOf(std::int64_t node) const;
+    std::int64_t rowOf(scan::NodeId node) const;
     // The first row to draw and its top edge in client pixels.
     std::int64_t firstVisibleRow() const;
     int firstVisibleTop() const;
@@ -131,8 +131,9 @@ class FileListModel {
     bool isExpanded(scan::NodeId node) const { return expanded_.contains(node); }
     bool isSelected(scan::NodeId node) const { return selection_.contains(node); }
     const std::set<scan::NodeId>& selection() const { return selection_; }
-    std::int32_t focus() const { return focus_; }
-    std::int32_t anchor() const { return anchor_; }
+    // The focus and the Shift anchor; kNoNode for none.
+    scan::NodeId focus() const { return focus_; }
+    scan::NodeId anchor() const { return anchor_; }
     // The sorted children of `folder` (removed ones included), from the cache or sorted now.
     const std::vector<scan::NodeId>& sortedChildren(scan::NodeId folder);
     // How many child lists were sorted since the model was made; tests see the cache work.
@@ -168,8 +169,8 @@ class FileListModel {
     std::int64_t scrollY_ = 0;
     int scrollX_ = 0;
     int contentWidth_ = 0;
-    std::int32_t focus_ = -1;
-    std::int32_t anchor_ = -1;
+    scan::NodeId focus_ = scan::kNoNode;
+    scan::NodeId anchor_ = scan::kNoNode;
     std::set<scan::NodeId> selection_;
     ListMetrics metrics_;
     int clientWidth_ = 0;

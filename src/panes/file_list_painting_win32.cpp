@@ -180,8 +180,7 @@ void FileListPane::paintRows(HDC dc, int width, int height) {
                                                           : colours.paneBackground;
         fill(dc, 0, top, width, bottom, background);
         // A lone selected row needs no frame to say it is the focus.
-        if (focused && static_cast<std::int32_t>(row.node) == model_.focus() &&
-            (!selected || model_.selection().size() > 1)) {
+        if (focused && row.node == model_.focus() && (!selected || model_.selection().size() > 1)) {
             ui::drawFrame(dc, RECT{0, top, width, bottom},
                           selected ? colours.accentText : colours.focusMark, 1);
         }

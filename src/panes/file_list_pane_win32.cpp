@@ -164,7 +164,7 @@ void FileListPane::toggleExpanded(scan::NodeId node) {
     changed(false);
 }
 
-bool FileListPane::reveal(std::int64_t node) {
+bool FileListPane::reveal(scan::NodeId node) {
     updateMetrics();
     const bool selectionChanged = model_.reveal(node);
     changed(selectionChanged);
@@ -194,12 +194,12 @@ void FileListPane::setGeneration(std::int32_t generation) {
 }
 
 void FileListPane::setMeasure(scan::Measure measure) {
-    const std::int32_t focus = model_.focus();
+    const scan::NodeId focus = model_.focus();
     model_.setMeasure(measure);
     collapseAll();
     // The selection outlives the new order, so its row stays in view rather than vanishing
     // inside a closed folder.
-    if (focus >= 0) {
+    if (focus != scan::kNoNode) {
         reveal(focus);
     }
 }
@@ -226,17 +226,12 @@ void FileListPane::setSmallFont(bool small) {
     changed(false);
 }
 
-std::vector<std::int32_t> FileListPane::selectedNodes() const {
-    std::vector<std::int32_t> nodes;
-    nodes.reserve(model_.selection().size());
-    for (const scan::NodeId node : model_.selection()) {
-        nodes.push_back(static_cast<std::int32_t>(node));
-    }
-    return nodes;
+std::vector<scan::NodeId> FileListPane::selectedNodes() const {
+    return {model_.selection().begin(), model_.selection().end()};
 }
 
 std::optional<POINT> FileListPane::focusMenuPoint() const {
-    const std::int64_t row = model_.focus() >= 0 ? model_.rowOf(model_.focus()) : -1;
+    const std::int64_t row = model_.focus() != scan::kNoNode ? model_.rowOf(model_.focus()) : -1;
     if (row < 0 || window() == nullptr) {
         return std::nullopt;
     }

@@ -42,7 +42,7 @@ class FileListPane : public ui::PaneWindow {
     void toggleExpanded(scan::NodeId node);
     // Opens the folders above `node` and selects its row, centred; tells the owner. False when
     // the selection stayed as it was (the row was selected already, or the list has no such row).
-    bool reveal(std::int64_t node);
+    bool reveal(scan::NodeId node);
     void selectRow(std::int64_t index, bool centre);
     // Chooses nothing; true (after the selection notice) when anything was chosen.
     bool clearSelection();
@@ -57,9 +57,10 @@ class FileListPane : public ui::PaneWindow {
     void setSmallFont(bool small);
     void setColours(const treemap::KindColours* colours) { colours_ = colours; }
 
-    std::int32_t focus() const { return model_.focus(); }
+    // The focus row's node; kNoNode for none.
+    scan::NodeId focus() const { return model_.focus(); }
     // The selected nodes in ascending order.
-    std::vector<std::int32_t> selectedNodes() const;
+    std::vector<scan::NodeId> selectedNodes() const;
     const FileListModel& model() const { return model_; }
     // Where a menu for the focus row opens from the keyboard: the row's lower left corner in
     // screen coordinates, kept inside the pane; none without a focus row.
@@ -72,7 +73,7 @@ class FileListPane : public ui::PaneWindow {
     // The value column's number for a node; the store's value under the measure when not set.
     std::function<std::int64_t(scan::NodeId)> valueOf;
     // After every selection by keyboard, click or reveal, with the new focus.
-    std::function<void(std::int32_t focus)> onSelectionChanged;
+    std::function<void(scan::NodeId focus)> onSelectionChanged;
     std::function<void()> onCollapseAll;
     std::function<void()> onToggleKinds;
 

@@ -23,14 +23,13 @@ InformationPanel& InformationPanel::instance() {
     return panel;
 }
 
-void InformationPanel::showNode(const scan::NodeStore& store, std::int32_t node,
+void InformationPanel::showNode(const scan::NodeStore& store, scan::NodeId node,
                                 const std::u16string& sizeText) {
-    if (node < 0 || static_cast<std::uint64_t>(node) >= store.publishedCount()) {
+    if (node >= store.publishedCount()) {
         return;
     }
-    const auto row = static_cast<scan::NodeId>(node);
-    const std::u16string path = store.pathOf(row, scan::pathSeparator());
-    information_ = informationFor(store, row, path, sizeText, fileFactsOf(path));
+    const std::u16string path = store.pathOf(node, scan::pathSeparator());
+    information_ = informationFor(store, node, path, sizeText, fileFactsOf(path));
     repaint();
 }
 

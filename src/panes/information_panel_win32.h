@@ -28,8 +28,8 @@ class InformationPanel : public ToolPanel {
 
     // Fills the panel for `node` of `store` and repaints; `sizeText` is the node's value as the
     // views show it. Asks the file system afresh for the times and attributes. A node that is
-    // negative or not published leaves the panel as it was.
-    void showNode(const scan::NodeStore& store, std::int32_t node, const std::u16string& sizeText);
+    // that is kNoNode or not published leaves the panel as it was.
+    void showNode(const scan::NodeStore& store, scan::NodeId node, const std::u16string& sizeText);
     // Empties the heading and the lines and repaints.
     void clearPanel();
 

@@ -81,14 +81,14 @@ Information informationFor(const scan::NodeStore& store, scan::NodeId node,
     return information;
 }
 
-std::vector<ChainRow> chainOf(const scan::NodeStore& store, std::int32_t node,
+std::vector<ChainRow> chainOf(const scan::NodeStore& store, scan::NodeId node,
                               const std::function<std::u16string(scan::NodeId)>& valueText,
                               char16_t separator) {
     const std::uint64_t published = store.publishedCount();
-    if (node < 0 || static_cast<std::uint64_t>(node) >= published) {
+    if (node >= published) {
         return {};
     }
-    std::vector<scan::NodeId> chain{static_cast<scan::NodeId>(node)};
+    std::vector<scan::NodeId> chain{node};
     // No chain is longer than the rows there are: a damaged link stops there instead of
     // running round for ever.
     while (chain.back() != 0 && chain.size() <= published) {

@@ -76,9 +76,9 @@ struct ChainRow {
 };
 
 // The rows from the root down to `node`: the root under its full path, then every folder on the
-// way, then the node, each with `valueText` of its node. Empty for a node that is negative or not
+// way, then the node, each with `valueText` of its node. Empty for kNoNode or a node not
 // published yet.
-std::vector<ChainRow> chainOf(const scan::NodeStore& store, std::int32_t node,
+std::vector<ChainRow> chainOf(const scan::NodeStore& store, scan::NodeId node,
                               const std::function<std::u16string(scan::NodeId)>& valueText,
                               char16_t separator);
 

@@ -44,7 +44,7 @@ LRESULT SelectionPanel::handleOther(UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
-void SelectionPanel::showNode(const scan::NodeStore& store, std::int32_t node,
+void SelectionPanel::showNode(const scan::NodeStore& store, scan::NodeId node,
                               const std::function<std::u16string(scan::NodeId)>& valueText) {
     rows_ = chainOf(store, node, valueText, scan::pathSeparator());
     repaint();
@@ -68,7 +68,7 @@ void SelectionPanel::onButtonDown(int y) {
     const std::int32_t hit = chainRowAt(y, rowHeight(), rows_.size());
     if (hit >= 0 && onRowClicked) {
         // The answer may rebuild the rows, so the node is taken first.
-        const auto node = static_cast<std::int32_t>(rows_[static_cast<std::size_t>(hit)].node);
+        const scan::NodeId node = rows_[static_cast<std::size_t>(hit)].node;
         onRowClicked(node);
     }
 }

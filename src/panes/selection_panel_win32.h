@@ -28,11 +28,11 @@ class SelectionPanel : public ToolPanel {
     static SelectionPanel& instance();
 
     // A click on a row, with that row's node.
-    std::function<void(std::int32_t node)> onRowClicked;
+    std::function<void(scan::NodeId node)> onRowClicked;
 
     // Rebuilds the rows for `node` of `store`, each valued by `valueText`, and repaints. A node
-    // that is negative or not published empties the panel.
-    void showNode(const scan::NodeStore& store, std::int32_t node,
+    // that is kNoNode or not published empties the panel.
+    void showNode(const scan::NodeStore& store, scan::NodeId node,
                   const std::function<std::u16string(scan::NodeId)>& valueText);
     // Empties the rows and repaints.
     void clearPanel();

@@ -12,7 +12,11 @@
 
 namespace scan {
 
+// A row of the store; row 0 is the scan root.
 using NodeId = std::uint32_t;
+// What a view holds when it shows or chooses no node. Never a row: the store stops far short of
+// 2^32 rows (kMaxRows below).
+inline constexpr NodeId kNoNode = 0xFFFFFFFF;
 
 enum NodeFlag : std::uint8_t {
     FlagFolder = 0x01,      // a folder, folder reparse points included

@@ -17,6 +17,11 @@ inline constexpr std::int32_t SmallItemsId = INT32_MIN;
 inline constexpr std::int32_t FreeSpaceId = -2;
 inline constexpr std::int32_t OtherSpaceId = -3;
 
+// The node an item id shows: kNoNode for the ids above, which are no node.
+constexpr scan::NodeId nodeOfId(std::int32_t id) {
+    return id >= 0 ? static_cast<scan::NodeId>(id) : scan::kNoNode;
+}
+
 inline constexpr double kTopRidgeHeight = 0.38;
 inline constexpr double kRidgeFactor = 0.91;
 // A node at this depth is drawn whole, however much it holds.

@@ -14,7 +14,7 @@ void TreemapViewModel::setStore(std::shared_ptr<const scan::NodeStore> store) {
     schedule_.invalidate();
     picture_.reset();
     hoverItem_ = -1;
-    selectedNode_ = -1;
+    selectedNode_ = scan::kNoNode;
     zoomStack_.assign(1, ZoomEntry{});
     animation_.reset();
 }
@@ -108,7 +108,7 @@ const TreemapItem* TreemapViewModel::hoveredItem() const {
     return &picture_->items[static_cast<std::size_t>(hoverItem_)];
 }
 
-bool TreemapViewModel::setSelectedNode(std::int32_t node) {
+bool TreemapViewModel::setSelectedNode(scan::NodeId node) {
     if (node == selectedNode_) {
         return false;
     }
@@ -123,8 +123,8 @@ bool TreemapViewModel::isInTree(scan::NodeId node, std::uint64_t published) cons
            scan::isListedUpToRoot(*store_, node, published);
 }
 
-bool TreemapViewModel::isPublished(std::int32_t node) const {
-    return store_ && node >= 0 && static_cast<std::uint64_t>(node) < store_->publishedCount();
+bool TreemapViewModel::isPublished(scan::NodeId node) const {
+    return store_ && node < store_->publishedCount();
 }
 
 std::int32_t TreemapViewModel::nodeOfItem(std::int32_t index) const {
@@ -132,18 +132,17 @@ std::int32_t TreemapViewModel::nodeOfItem(std::int32_t index) const {
         return -1;
     }
     const TreemapItem& item = picture_->items[static_cast<std::size_t>(index)];
-    if (item.node >= 0 && item.hiddenCount > 0 && isPublished(item.node)) {
+    if (item.hiddenCount > 0 && isPublished(nodeOfId(item.node))) {
         // A click on merged small items means the folder that holds them.
-        return static_cast<std::int32_t>(store_->parent.get(static_cast<scan::NodeId>(item.node)));
+        return static_cast<std::int32_t>(store_->parent.get(nodeOfId(item.node)));
     }
     return item.node;
 }
 
-bool TreemapViewModel::zoomIn(std::int32_t node, std::uint64_t now, bool animated) {
-    if (!isPublished(node)) {
+bool TreemapViewModel::zoomIn(scan::NodeId folder, std::uint64_t now, bool animated) {
+    if (!isPublished(folder)) {
         return false;
     }
-    const auto folder = static_cast<scan::NodeId>(node);
     if (!store_->hasFlag(folder, scan::FlagFolder) || zoomStack_.back().node == folder) {
         return false;
     }
@@ -162,25 +161,24 @@ bool TreemapViewModel::zoomIn(std::int32_t node, std::uint64_t now, bool animate
 }
 
 bool TreemapViewModel::zoomIntoHovered(std::uint64_t now, bool animated) {
-    return zoomIntoFolderOf(nodeOfItem(hoverItem_), now, animated);
+    return zoomIntoFolderOf(nodeOfId(nodeOfItem(hoverItem_)), now, animated);
 }
 
 bool TreemapViewModel::zoomIntoSelected(std::uint64_t now, bool animated) {
     return zoomIntoFolderOf(selectedNode_, now, animated);
 }
 
-std::int32_t TreemapViewModel::nodeBeside(Direction direction) const {
+scan::NodeId TreemapViewModel::nodeBeside(Direction direction) const {
     if (!picture_ || picture_->pixels.empty()) {
-        return -1;
+        return scan::kNoNode;
     }
-    const Rect* from = selectedNode_ >= 0
-                           ? picture_->nodeRects.find(static_cast<scan::NodeId>(selectedNode_))
-                           : nullptr;
+    const Rect* from =
+        selectedNode_ != scan::kNoNode ? picture_->nodeRects.find(selectedNode_) : nullptr;
     if (from == nullptr) {
         // Nothing chosen in this picture yet: the arrows start at the top left corner.
-        return nodeOfItem(picture_->itemAt.empty() ? -1 : picture_->itemAt.front());
+        return nodeOfId(nodeOfItem(picture_->itemAt.empty() ? -1 : picture_->itemAt.front()));
     }
-    const std::int32_t beside = nodeOfItem(itemBeside(*picture_, *from, direction));
+    const scan::NodeId beside = nodeOfId(nodeOfItem(itemBeside(*picture_, *from, direction)));
     if (isPublished(beside)) {
         return siblingLevelOf(beside);
     }
@@ -190,39 +188,39 @@ std::int32_t TreemapViewModel::nodeBeside(Direction direction) const {
     const int y = std::clamp(static_cast<int>(std::ceil(from->y)), 0, picture_->height - 1);
     const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_->width) +
                     static_cast<std::size_t>(x);
-    std::int32_t inside = nodeOfItem(at < picture_->itemAt.size() ? picture_->itemAt[at] : -1);
+    scan::NodeId inside =
+        nodeOfId(nodeOfItem(at < picture_->itemAt.size() ? picture_->itemAt[at] : -1));
     // One level down, to the folder's child that holds that corner, as a tree steps in.
     while (isPublished(inside) && inside != selectedNode_ && inside != 0 &&
-           static_cast<std::int32_t>(store_->parent.get(static_cast<scan::NodeId>(inside))) !=
-               selectedNode_) {
-        inside = static_cast<std::int32_t>(store_->parent.get(static_cast<scan::NodeId>(inside)));
+           store_->parent.get(inside) != selectedNode_) {
+        inside = store_->parent.get(inside);
     }
-    return inside == selectedNode_ || inside == 0 ? -1 : inside;
+    return inside == selectedNode_ || inside == 0 ? scan::kNoNode : inside;
 }
 
-std::int32_t TreemapViewModel::siblingLevelOf(std::int32_t node) const {
+scan::NodeId TreemapViewModel::siblingLevelOf(scan::NodeId node) const {
     // The selection's folders, up to the root; the step ends in the first of them it meets.
     std::vector<scan::NodeId> above;
-    for (auto at = static_cast<scan::NodeId>(selectedNode_);; at = store_->parent.get(at)) {
+    for (scan::NodeId at = selectedNode_;; at = store_->parent.get(at)) {
         above.push_back(at);
         if (at == 0) {
             break;
         }
     }
-    auto step = static_cast<scan::NodeId>(node);
+    scan::NodeId step = node;
     while (step != 0 &&
            std::find(above.begin(), above.end(), store_->parent.get(step)) == above.end()) {
         step = store_->parent.get(step);
     }
-    return static_cast<std::int32_t>(step);
+    return step;
 }
 
-bool TreemapViewModel::zoomIntoFolderOf(std::int32_t node, std::uint64_t now, bool animated) {
+bool TreemapViewModel::zoomIntoFolderOf(scan::NodeId node, std::uint64_t now, bool animated) {
     if (!isPublished(node)) {
         return false;
     }
-    if (!store_->hasFlag(static_cast<scan::NodeId>(node), scan::FlagFolder)) {
-        node = static_cast<std::int32_t>(store_->parent.get(static_cast<scan::NodeId>(node)));
+    if (!store_->hasFlag(node, scan::FlagFolder)) {
+        node = store_->parent.get(node);
     }
     return zoomIn(node, now, animated);
 }

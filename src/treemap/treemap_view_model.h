@@ -77,12 +77,14 @@ class TreemapViewModel {
     // The hovered item, or none.
     const TreemapItem* hoveredItem() const;
 
-    std::int32_t selectedNode() const { return selectedNode_; }
+    // The chosen node; kNoNode for none.
+    scan::NodeId selectedNode() const { return selectedNode_; }
     // True when the selection changed, so the window repaints.
-    bool setSelectedNode(std::int32_t node);
+    bool setSelectedNode(scan::NodeId node);
 
     // The node a click on item `index` means: the item's node, or for a rectangle of merged
-    // small items the folder that holds them. A space block answers its negative id; no item -1.
+    // small items the folder that holds them, as an item id (treemap_layout.h): a space block
+    // answers its negative id; no item -1.
     std::int32_t nodeOfItem(std::int32_t index) const;
 
     // The zoom steps; never empty, the last entry's node is the root of the next picture.
@@ -91,7 +93,7 @@ class TreemapViewModel {
     // more than a pixel each way. Nothing happens without a store, for anything but a published
     // folder, or for the folder already at the root. True when the zoom changed (a picture was
     // asked for; the window starts or keeps its animation timer and tells the main window).
-    bool zoomIn(std::int32_t node, std::uint64_t now, bool animated);
+    bool zoomIn(scan::NodeId node, std::uint64_t now, bool animated);
     // A double click: zooms into the hovered folder, or into the folder holding the hovered
     // file. Space blocks do nothing.
     bool zoomIntoHovered(std::uint64_t now, bool animated);
@@ -101,8 +103,8 @@ class TreemapViewModel {
     // at the selection's level (see siblingLevelOf);
     // with nothing beside it, the selected folder's child at its top left corner (which steps
     // into a folder that reaches the edge); with nothing of this picture selected, the item at
-    // the picture's top left corner. -1 when the selection stays.
-    std::int32_t nodeBeside(Direction direction) const;
+    // the picture's top left corner. kNoNode when the selection stays.
+    scan::NodeId nodeBeside(Direction direction) const;
     // Back one step, animated toward the rectangle it was entered from. Nothing with the base
     // entry alone.
     bool zoomOut(std::uint64_t now, bool animated);
@@ -121,13 +123,13 @@ class TreemapViewModel {
     std::optional<SelectionFrame> selectionFrame() const;
 
   private:
-    bool isPublished(std::int32_t node) const;
+    bool isPublished(scan::NodeId node) const;
     // The item an arrow lands on, raised to the selection's level: of its folders, the one whose
     // folder also holds the selection, so that the arrows go from sibling to sibling and cross
     // into another folder by choosing that folder. Needs a selection in the published rows.
-    std::int32_t siblingLevelOf(std::int32_t node) const;
+    scan::NodeId siblingLevelOf(scan::NodeId node) const;
     // Zooms into `node` when it is a folder, else into the folder that holds it.
-    bool zoomIntoFolderOf(std::int32_t node, std::uint64_t now, bool animated);
+    bool zoomIntoFolderOf(scan::NodeId node, std::uint64_t now, bool animated);
     // Whether `node` is reached from the root through the children of its folders.
     bool isInTree(scan::NodeId node, std::uint64_t published) const;
     void startAnimation(ZoomDirection direction, const Rect& target, std::uint64_t now);
@@ -142,7 +144,7 @@ class TreemapViewModel {
     // Set while recycling is on.
     std::shared_ptr<PictureRecycler> recycler_;
     std::int32_t hoverItem_ = -1;
-    std::int32_t selectedNode_ = -1;
+    scan::NodeId selectedNode_ = scan::kNoNode;
     std::vector<ZoomEntry> zoomStack_;
     std::unique_ptr<ZoomAnimation> animation_;
 };

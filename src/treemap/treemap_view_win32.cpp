@@ -159,13 +159,13 @@ void TreemapView::setNotice(std::u16string notice) {
     }
 }
 
-void TreemapView::setSelectedNode(std::int32_t node) {
+void TreemapView::setSelectedNode(scan::NodeId node) {
     if (model_.setSelectedNode(node) && window() != nullptr) {
         InvalidateRect(window(), nullptr, FALSE);
     }
 }
 
-void TreemapView::zoomIn(std::int32_t node) {
+void TreemapView::zoomIn(scan::NodeId node) {
     if (model_.zoomIn(node, GetTickCount64(), animated())) {
         zoomed();
     }
@@ -275,8 +275,8 @@ void TreemapView::onKey(WPARAM key) {
         default:
             return;
     }
-    const std::int32_t node = model_.nodeBeside(*direction);
-    if (node >= 0 && onNodeSelected) {
+    const scan::NodeId node = model_.nodeBeside(*direction);
+    if (node != scan::kNoNode && onNodeSelected) {
         onNodeSelected(node);
     }
 }
@@ -326,17 +326,17 @@ void TreemapView::onButtonDown(LPARAM point, bool right) {
         return;
     }
     hitTest(point);
-    const std::int32_t node = model_.nodeOfItem(model_.hoverItem());
+    const scan::NodeId node = nodeOfId(model_.nodeOfItem(model_.hoverItem()));
     // A click on a space block chooses nothing: a choice made earlier, no longer framed anywhere,
     // must not stay for Del to act on.
     const TreemapItem* item = model_.hoveredItem();
     const bool onSpaceBlock = item != nullptr && item->node < 0;
-    if ((node >= 0 || onSpaceBlock) && onNodeSelected) {
+    if ((node != scan::kNoNode || onSpaceBlock) && onNodeSelected) {
         onNodeSelected(node);
     }
     // Over a space block or no item there is nothing the menu could act on; the menu of an item
     // selected earlier would be about something the user is not pointing at.
-    if (right && node >= 0) {
+    if (right && node != scan::kNoNode) {
         POINT screen{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
         ClientToScreen(window(), &screen);
         SendMessageW(GetParent(window()), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window()),

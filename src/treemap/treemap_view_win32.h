@@ -59,14 +59,14 @@ class TreemapView : public ui::PaneWindow {
 
     // Zoom steps as the main window's commands ask for them. Each one that changes the root
     // raises onZoomChanged; zoomToTop always does.
-    void zoomIn(std::int32_t node);
+    void zoomIn(scan::NodeId node);
     void zoomOut();
     void zoomToTop();
     std::size_t zoomDepth() const { return model_.zoomStack().size(); }
 
-    std::int32_t selectedNode() const { return model_.selectedNode(); }
+    scan::NodeId selectedNode() const { return model_.selectedNode(); }
     // Repaints only when the selection changed.
-    void setSelectedNode(std::int32_t node);
+    void setSelectedNode(scan::NodeId node);
 
     // The timing of builds, which the main window's progress tick consults.
     BuildSchedule& schedule() { return model_.schedule(); }
@@ -79,13 +79,14 @@ class TreemapView : public ui::PaneWindow {
     // frame in screen coordinates, kept inside the view; none without a framed selection.
     std::optional<POINT> selectionMenuPoint() const;
 
-    // A left or right click on a node, or an arrow key's step to one, or -1 for a click on a space
-    // block (which chooses nothing); a click on no item at all raises nothing.
-    std::function<void(std::int32_t node)> onNodeSelected;
+    // A left or right click on a node, or an arrow key's step to one, or kNoNode for a click on
+    // a space block (which chooses nothing); a click on no item at all raises nothing.
+    std::function<void(scan::NodeId node)> onNodeSelected;
     // After every zoom step.
     std::function<void()> onZoomChanged;
-    // The tooltip of an item showing `node` that merged `hiddenCount` items; false for none.
-    std::function<bool(std::int32_t node, std::int32_t hiddenCount, std::u16string& title,
+    // The tooltip of the item with id `item` (a node or a space block, treemap_layout.h) that
+    // merged `hiddenCount` items; false for none.
+    std::function<bool(std::int32_t item, std::int32_t hiddenCount, std::u16string& title,
                        std::u16string& body)>
         tooltipText;
     // Whether zoom steps are animated, read at each step; animated when not set.

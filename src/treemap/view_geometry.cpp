@@ -47,11 +47,11 @@ std::optional<PixelRect> hoverFrame(const TreemapImage& picture, ClientSize clie
 }
 
 std::optional<SelectionFrame> selectionFrame(const TreemapImage& picture, ClientSize client,
-                                             std::int32_t node) {
-    if (node < 0 || picture.width <= 0 || picture.height <= 0) {
+                                             scan::NodeId node) {
+    if (node == scan::kNoNode || picture.width <= 0 || picture.height <= 0) {
         return std::nullopt;
     }
-    const Rect* found = picture.nodeRects.find(static_cast<scan::NodeId>(node));
+    const Rect* found = picture.nodeRects.find(node);
     if (found == nullptr) {
         return std::nullopt;
     }

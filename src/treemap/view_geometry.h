@@ -50,9 +50,9 @@ inline constexpr int kSmallSelection = 26;
 
 // The frame of `node`'s rectangle in the picture, grown by 2 pixels on each side when it is
 // narrower or lower than kSmallSelection pixels, so that a small selection stays visible. None
-// when the picture holds no rectangle for the node.
+// for kNoNode or when the picture holds no rectangle for the node.
 std::optional<SelectionFrame> selectionFrame(const TreemapImage& picture, ClientSize client,
-                                             std::int32_t node);
+                                             scan::NodeId node);
 
 // The ways the arrow keys move the selection over the picture.
 enum class Direction { Left, Right, Up, Down };

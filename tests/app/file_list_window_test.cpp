@@ -154,8 +154,8 @@ class FileListInMainWindowTest : public windowtest::MainWindowFixture {
     void send(UINT message, POINT at, WPARAM keys = 0) {
         SendMessageW(list_->window(), message, keys, MAKELPARAM(at.x, at.y));
     }
-    std::int32_t nodeOfRow(std::int64_t index) const {
-        return static_cast<std::int32_t>(rows()[static_cast<std::size_t>(index)].node);
+    scan::NodeId nodeOfRow(std::int64_t index) const {
+        return rows()[static_cast<std::size_t>(index)].node;
     }
     std::int64_t firstFileRow() const {
         for (std::size_t i = 0; i < rows().size(); ++i) {
@@ -180,7 +180,7 @@ class FileListInMainWindowTest : public windowtest::MainWindowFixture {
         pump([&] { return GetFocus() == list_->window(); });
     }
     // Presses a key on the list and waits until the focus is `expected`.
-    bool key(WORD virtualKey, std::int32_t expected) {
+    bool key(WORD virtualKey, scan::NodeId expected) {
         harness::pressKey(virtualKey);
         return pump([&] { return list_->focus() == expected; });
     }
@@ -220,7 +220,7 @@ TEST_F(FileListInMainWindowTest, RowsOpenAndSortUnderEachMeasure) {
     const panes::ListMetrics& m = model().metrics();
     send(WM_LBUTTONDOWN, POINT{m.margin + 3, rowPoint(0).y}, MK_LBUTTON);
     EXPECT_EQ(rows().size(), 1u);
-    EXPECT_EQ(list_->focus(), -1) << "the chevron selects nothing";
+    EXPECT_EQ(list_->focus(), scan::kNoNode) << "the chevron selects nothing";
     main_.refreshViews(false);
     EXPECT_EQ(rows().size(), 1u);
     main_.command(CommandCollapseAll);
@@ -243,7 +243,7 @@ TEST_F(FileListInMainWindowTest, ANewMeasureKeepsTheSelectedRowInView) {
     // A file two folders down, selected from the treemap as a click there would.
     const scan::NodeId folder = store().firstChild.get(0);
     const scan::NodeId sub = store().firstChild.get(folder);
-    const auto file = static_cast<std::int32_t>(store().firstChild.get(sub));
+    const auto file = store().firstChild.get(sub);
     main_.selectNode(file);
     ASSERT_EQ(list_->focus(), file);
     for (const int measure : {1, 2, 0}) {
@@ -282,14 +282,14 @@ TEST_F(FileListInMainWindowTest, ControlAndShiftClicksWithRealInputShareTheSelec
     clickWithKeys(onScreen(rowPoint(3)), {VK_CONTROL});
     ASSERT_TRUE(pump([&] { return list_->focus() == nodeOfRow(3); }));
     EXPECT_EQ(list_->selectedNodes(),
-              (std::vector<std::int32_t>{std::min(nodeOfRow(1), nodeOfRow(3)),
+              (std::vector<scan::NodeId>{std::min(nodeOfRow(1), nodeOfRow(3)),
                                          std::max(nodeOfRow(1), nodeOfRow(3))}));
     EXPECT_EQ(main_.treemapView()->selectedNode(), nodeOfRow(3));
 
     // The range runs from the anchor (the Ctrl-clicked row) to the Shift-clicked one.
     clickWithKeys(onScreen(rowPoint(4)), {VK_SHIFT});
     ASSERT_TRUE(pump([&] { return list_->focus() == nodeOfRow(4); }));
-    std::vector<std::int32_t> expected{nodeOfRow(3), nodeOfRow(4)};
+    std::vector<scan::NodeId> expected{nodeOfRow(3), nodeOfRow(4)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(list_->selectedNodes(), expected);
     EXPECT_EQ(model().anchor(), nodeOfRow(3));
@@ -312,35 +312,33 @@ TEST_F(FileListInMainWindowTest, TheKeyboardWalksTheTree) {
     ASSERT_TRUE(key(VK_NEXT, nodeOfRow(4))) << "a page down, stopped at the last row";
     ASSERT_TRUE(key(VK_PRIOR, 0));
     ASSERT_TRUE(key(VK_DOWN, nodeOfRow(1)));
-    const std::int32_t folder = nodeOfRow(1);
+    const scan::NodeId folder = nodeOfRow(1);
 
     // Right opens the folder without moving; Down enters it; Left on a closed child selects the
     // folder again, and Left on the open folder closes it.
     harness::pressKey(VK_RIGHT);
-    ASSERT_TRUE(pump([&] { return model().isExpanded(static_cast<scan::NodeId>(folder)); }));
+    ASSERT_TRUE(pump([&] { return model().isExpanded(folder); }));
     EXPECT_EQ(list_->focus(), folder);
     ASSERT_TRUE(key(VK_DOWN, nodeOfRow(2)));
-    EXPECT_EQ(store().parent.get(static_cast<scan::NodeId>(list_->focus())),
-              static_cast<scan::NodeId>(folder));
+    EXPECT_EQ(store().parent.get(list_->focus()), folder);
     ASSERT_TRUE(key(VK_LEFT, folder));
     harness::pressKey(VK_LEFT);
-    ASSERT_TRUE(pump([&] { return !model().isExpanded(static_cast<scan::NodeId>(folder)); }));
+    ASSERT_TRUE(pump([&] { return !model().isExpanded(folder); }));
     EXPECT_EQ(list_->focus(), folder);
     ASSERT_TRUE(key(VK_UP, 0));
     harness::pressKey(VK_UP);
     pumpPending(main_);
-    EXPECT_EQ(list_->focus(), 0) << "nothing above the first row";
+    EXPECT_EQ(list_->focus(), 0u) << "nothing above the first row";
 
     // Select Parent Folder goes up from a file; on the root it does nothing.
     const std::int64_t fileRow = revealAFile();
-    const std::int32_t file = nodeOfRow(fileRow);
+    const scan::NodeId file = nodeOfRow(fileRow);
     main_.command(CommandSelectParent);
-    EXPECT_EQ(list_->focus(),
-              static_cast<std::int32_t>(store().parent.get(static_cast<scan::NodeId>(file))));
+    EXPECT_EQ(list_->focus(), store().parent.get(file));
     EXPECT_EQ(main_.treemapView()->selectedNode(), list_->focus());
     list_->selectRow(0, false);
     main_.command(CommandSelectParent);
-    EXPECT_EQ(list_->focus(), 0);
+    EXPECT_EQ(list_->focus(), 0u);
 }
 
 TEST_F(FileListInMainWindowTest, ATreemapClickRevealsAndCentresTheRowAndTheListFramesTheTreemap) {
@@ -370,7 +368,7 @@ TEST_F(FileListInMainWindowTest, ATreemapClickRevealsAndCentresTheRowAndTheListF
     SendMessageW(view->window(), WM_MOUSEMOVE, 0, at);
     SendMessageW(view->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
 
-    EXPECT_EQ(list_->focus(), static_cast<std::int32_t>(file));
+    EXPECT_EQ(list_->focus(), file);
     EXPECT_TRUE(model().isExpanded(store().parent.get(file)));
     const std::int64_t row = model().rowOf(file);
     ASSERT_GE(row, 0);
@@ -391,7 +389,7 @@ TEST_F(FileListInMainWindowTest, ATreemapClickRevealsAndCentresTheRowAndTheListF
 
 TEST_F(FileListInMainWindowTest, CopyPathReachesTheClipboardFromAnyWindowOfTheProgram) {
     const std::int64_t fileRow = revealAFile();
-    const auto file = static_cast<scan::NodeId>(nodeOfRow(fileRow));
+    const auto file = nodeOfRow(fileRow);
     const std::u16string path = store().pathOf(file, u'\\');
     ASSERT_TRUE(path.starts_with(tree_.root.u16string())) << base::toUtf8(path);
 
@@ -450,8 +448,7 @@ TEST_F(FileListInMainWindowTest, TheRightClickMenuNamesWhatItActsOn) {
     EXPECT_EQ(list_->focus(), nodeOfRow(fileRow)) << "the press selected the row";
 
     // One folder.
-    const std::int64_t folderRow =
-        model().rowOf(store().parent.get(static_cast<scan::NodeId>(nodeOfRow(fileRow))));
+    const std::int64_t folderRow = model().rowOf(store().parent.get(nodeOfRow(fileRow)));
     ASSERT_TRUE(menuAt(rowPoint(folderRow)));
     EXPECT_EQ(MenuWatch::items,
               (std::vector<std::wstring>{L"Show in Explorer", L"Copy Path", L"Zoom Treemap Here",
@@ -530,7 +527,7 @@ TEST_F(FileListWithSpaceBlocksTest, AClickOnASpaceBlockOpensNoMenuAndChoosesNoth
     EXPECT_EQ(MenuWatch::opened, 0) << "no menu for the folder selected before";
     // The space block chooses nothing: the folder chosen before, no longer framed anywhere, must
     // not stay for Del to send to the Recycle Bin.
-    EXPECT_EQ(list_->focus(), -1);
+    EXPECT_EQ(list_->focus(), scan::kNoNode);
     EXPECT_TRUE(main_.selectedNodes().empty());
     EXPECT_EQ(main_.deletableCount(), 0u);
 }
@@ -595,7 +592,7 @@ TEST_F(FileListInMainWindowTest, TheWheelScrollsLinesOrPages) {
 
 TEST_F(FileListInMainWindowTest, RefreshThisFolderShowsWhatChangedOnDiskAndLeavesTheZoom) {
     const std::int64_t fileRow = revealAFile();
-    const auto sub = store().parent.get(static_cast<scan::NodeId>(nodeOfRow(fileRow)));
+    const auto sub = store().parent.get(nodeOfRow(fileRow));
     const auto folder = store().parent.get(sub);
     const std::uint32_t filesBefore = store().fileCount.get(0);
     const std::uint64_t sizeBefore = store().size.get(0);
@@ -610,7 +607,7 @@ TEST_F(FileListInMainWindowTest, RefreshThisFolderShowsWhatChangedOnDiskAndLeave
     ASSERT_EQ(main_.treemapView()->zoomDepth(), 2u);
     main_.command(CommandRefreshFolder);
     EXPECT_EQ(main_.treemapView()->zoomDepth(), 1u) << "back to the top of the zoom stack";
-    EXPECT_EQ(list_->focus(), -1);
+    EXPECT_EQ(list_->focus(), scan::kNoNode);
     ASSERT_TRUE(pumpUntilScanComplete(main_));
     EXPECT_EQ(store().fileCount.get(0), filesBefore + 3);
     EXPECT_EQ(store().size.get(0), sizeBefore + 3 * 5000);
@@ -671,7 +668,7 @@ TEST_F(FileListInMainWindowTest, TheHeaderShowsTintedPicturesAndItsButtonsAct) {
     send(WM_LBUTTONDOWN, POINT{10, 10}, MK_LBUTTON);
     EXPECT_EQ(settings_.read(settings::Setting::ShowFileKindStatistics), !kinds);
     EXPECT_EQ(list_->kindsShown(), !kinds);
-    list_->toggleExpanded(static_cast<scan::NodeId>(nodeOfRow(1)));
+    list_->toggleExpanded(nodeOfRow(1));
     ASSERT_GT(rows().size(), 5u);
     send(WM_MOUSEMOVE, POINT{30, 10});
     send(WM_LBUTTONDOWN, POINT{30, 10}, MK_LBUTTON);

@@ -159,22 +159,19 @@ TEST_F(KeyboardFocusTest, EnterAndTheArrowsDoWhatTheMouseWouldInTheListAndTheTre
     harness::pressKey(VK_HOME);
     ASSERT_TRUE(pumpUntil(main_, [&] { return focus() == 0; }));
     harness::pressKey(VK_RIGHT);
-    ASSERT_TRUE(pumpUntil(main_, [&] { return focus() > 0; }));
-    const std::int32_t folder = focus();
-    EXPECT_EQ(store.parent.get(static_cast<scan::NodeId>(folder)), 0u);
-    EXPECT_FALSE(model.isExpanded(static_cast<scan::NodeId>(folder)));
+    ASSERT_TRUE(pumpUntil(main_, [&] { return focus() > 0 && focus() != scan::kNoNode; }));
+    const scan::NodeId folder = focus();
+    EXPECT_EQ(store.parent.get(folder), 0u);
+    EXPECT_FALSE(model.isExpanded(folder));
     harness::pressKey(VK_RETURN);
-    ASSERT_TRUE(
-        pumpUntil(main_, [&] { return model.isExpanded(static_cast<scan::NodeId>(folder)); }));
+    ASSERT_TRUE(pumpUntil(main_, [&] { return model.isExpanded(folder); }));
     harness::pressKey(VK_RIGHT);
     ASSERT_TRUE(pumpUntil(main_, [&] { return focus() != folder; }));
-    EXPECT_EQ(store.parent.get(static_cast<scan::NodeId>(focus())),
-              static_cast<scan::NodeId>(folder));
+    EXPECT_EQ(store.parent.get(focus()), folder);
     harness::pressKey(VK_LEFT);
     ASSERT_TRUE(pumpUntil(main_, [&] { return focus() == folder; }));
     harness::pressKey(VK_RETURN);
-    ASSERT_TRUE(
-        pumpUntil(main_, [&] { return !model.isExpanded(static_cast<scan::NodeId>(folder)); }));
+    ASSERT_TRUE(pumpUntil(main_, [&] { return !model.isExpanded(folder); }));
 
     // The treemap: the arrows step from item to item, and the list follows; Enter zooms into the
     // chosen item's folder.
@@ -189,7 +186,7 @@ TEST_F(KeyboardFocusTest, EnterAndTheArrowsDoWhatTheMouseWouldInTheListAndTheTre
                   {VK_UP, treemap::Direction::Up}};
     int moves = 0;
     for (const auto& arrow : arrows) {
-        const std::int32_t expected = view.model().nodeBeside(arrow.direction);
+        const scan::NodeId expected = view.model().nodeBeside(arrow.direction);
         harness::pressKey(arrow.key);
         if (expected < 0) {
             continue;
@@ -199,10 +196,11 @@ TEST_F(KeyboardFocusTest, EnterAndTheArrowsDoWhatTheMouseWouldInTheListAndTheTre
         ++moves;
     }
     EXPECT_GE(moves, 2) << "the folder chosen in the list has neighbours";
-    ASSERT_GE(view.selectedNode(), 1);
+    ASSERT_NE(view.selectedNode(), scan::kNoNode);
+    ASSERT_GE(view.selectedNode(), 1u);
     harness::pressKey(VK_RETURN);
     ASSERT_TRUE(pumpUntil(main_, [&] { return view.zoomDepth() == 2; }));
-    const auto chosen = static_cast<scan::NodeId>(view.selectedNode());
+    const auto chosen = view.selectedNode();
     const scan::NodeId entered = view.model().zoomStack().back().node;
     EXPECT_TRUE(entered == chosen || entered == store.parent.get(chosen));
 }
@@ -257,11 +255,11 @@ TEST_F(KeyboardFocusTest, TheStartPageTakesTabFromStopToStopAndRoundAgain) {
 }
 
 // The pixel a little inside the left edge of the list's row for `node`, once painted.
-COLORREF rowPixel(const MainWindow& main, std::int32_t node) {
+COLORREF rowPixel(const MainWindow& main, scan::NodeId node) {
     const panes::FileListModel& model = main.fileList()->model();
     const std::vector<panes::ListRow>& rows = model.rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (static_cast<std::int32_t>(rows[i].node) == node) {
+        if (rows[i].node == node) {
             const int top =
                 model.firstVisibleTop() +
                 static_cast<int>(static_cast<std::int64_t>(i) - model.firstVisibleRow()) *
@@ -280,8 +278,10 @@ TEST_F(KeyboardFocusTest, ThePaneWithTheKeyboardShowsIt) {
     harness::pressKey(VK_HOME);
     ASSERT_TRUE(pumpUntil(main_, [&] { return main_.fileList()->focus() == 0; }));
     harness::pressKey(VK_DOWN);
-    ASSERT_TRUE(pumpUntil(main_, [&] { return main_.fileList()->focus() > 0; }));
-    const std::int32_t chosen = main_.fileList()->focus();
+    ASSERT_TRUE(pumpUntil(main_, [&] {
+        return main_.fileList()->focus() > 0 && main_.fileList()->focus() != scan::kNoNode;
+    }));
+    const scan::NodeId chosen = main_.fileList()->focus();
 
     // The list's selection: the accent while the list has the keyboard, grey when it has not.
     EXPECT_EQ(rowPixel(main_, chosen), colours.accent);

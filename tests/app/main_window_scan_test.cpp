@@ -216,12 +216,13 @@ class TreemapInMainWindowTest : public windowtest::MainWindowFixture {
     void send(UINT message, POINT at, WPARAM keys = 0) {
         SendMessageW(view_->window(), message, keys, MAKELPARAM(at.x, at.y));
     }
-    std::int32_t nodeAt(POINT at) const {
+    scan::NodeId nodeAt(POINT at) const {
         const treemap::TreemapImage& picture = *view_->model().picture();
-        return picture
-            .items[static_cast<std::size_t>(
-                picture.itemAt[static_cast<std::size_t>(at.y * picture.width + at.x)])]
-            .node;
+        return treemap::nodeOfId(
+            picture
+                .items[static_cast<std::size_t>(
+                    picture.itemAt[static_cast<std::size_t>(at.y * picture.width + at.x)])]
+                .node);
     }
     // The last frame of the animation that just ran maps `from` onto `to`.
     void expectLastFrameMaps(const treemap::Rect& from, const treemap::Rect& to) const {
@@ -246,7 +247,7 @@ TEST_F(TreemapInMainWindowTest, DoubleClickingAFileZoomsToItsFolderAndZoomingOut
     const treemap::Rect whole{0, 0, static_cast<double>(client.right),
                               static_cast<double>(client.bottom)};
     const POINT onFile = centreOf([&](const treemap::TreemapItem& i) { return isFile(i); });
-    const auto file = static_cast<scan::NodeId>(nodeAt(onFile));
+    const auto file = nodeAt(onFile);
     const scan::NodeId folder = store().parent.get(file);
     ASSERT_NE(folder, 0u) << "the files lie two folders deep";
 
@@ -280,7 +281,7 @@ TEST_F(TreemapInMainWindowTest, DoubleClickingAFileZoomsToItsFolderAndZoomingOut
 // Every key a user reaches for to zoom, on the main keyboard and the keypad, pressed for real.
 TEST_F(TreemapInMainWindowTest, EveryPlusKeyZoomsInAndEveryMinusKeyZoomsOut) {
     const POINT onFile = centreOf([&](const treemap::TreemapItem& i) { return isFile(i); });
-    const auto file = static_cast<scan::NodeId>(nodeAt(onFile));
+    const auto file = nodeAt(onFile);
     SetForegroundWindow(main_.window());
     SetFocus(view_->window());
     struct Key {
@@ -300,7 +301,7 @@ TEST_F(TreemapInMainWindowTest, EveryPlusKeyZoomsInAndEveryMinusKeyZoomsOut) {
     };
     for (std::size_t i = 0; i < std::size(ins); ++i) {
         SCOPED_TRACE(ins[i].name);
-        main_.selectNode(static_cast<std::int32_t>(file));
+        main_.selectNode(file);
         harness::pressKey(ins[i].key, ins[i].modifiers);
         ASSERT_TRUE(pumpUntil(main_, [&] { return view_->zoomDepth() == 2; }));
         ASSERT_TRUE(pumpUntilPicture(store().parent.get(file)));
@@ -346,7 +347,7 @@ TEST_F(SpaceBlocksInMainWindowTest, TheFirstScanShowsTheDrivesSpaceAndItCannotBe
 
 TEST_F(TreemapInMainWindowTest, HoveringAFileShowsItsPathSizeAndKindAndClicksSelectAndForward) {
     const POINT onFile = centreOf([&](const treemap::TreemapItem& i) { return isFile(i); });
-    const auto file = static_cast<scan::NodeId>(nodeAt(onFile));
+    const auto file = nodeAt(onFile);
     send(WM_MOUSEMOVE, onFile);
 
     TOOLINFOW tool{};
@@ -369,13 +370,13 @@ TEST_F(TreemapInMainWindowTest, HoveringAFileShowsItsPathSizeAndKindAndClicksSel
 
     // A left click selects; a right click selects and hands the menu to the main window.
     send(WM_LBUTTONDOWN, onFile, MK_LBUTTON);
-    EXPECT_EQ(view_->selectedNode(), static_cast<std::int32_t>(file));
+    EXPECT_EQ(view_->selectedNode(), file);
     Recorder::original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         main_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Recorder::procedure)));
-    view_->setSelectedNode(-1);
+    view_->setSelectedNode(scan::kNoNode);
     send(WM_RBUTTONDOWN, onFile, MK_RBUTTON);
     SetWindowLongPtrW(main_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Recorder::original));
-    EXPECT_EQ(view_->selectedNode(), static_cast<std::int32_t>(file));
+    EXPECT_EQ(view_->selectedNode(), file);
     EXPECT_EQ(Recorder::contextFrom, view_->window());
 }
 

@@ -99,24 +99,23 @@ class PendingDeletesTest : public scan::testing::TempFolder {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(root_ / "bin"), fs::directory_iterator()));
     }
-    std::int32_t find(const std::u16string& relative) const {
+    scan::NodeId find(const std::u16string& relative) const {
         const scan::NodeStore& store = scanner_.store();
         for (scan::NodeId row = 1; row < store.publishedCount(); ++row) {
             if (store.pathOf(row, u'/') == scanner_.rootPath() + u"/" + relative) {
-                return static_cast<std::int32_t>(row);
+                return row;
             }
         }
         ADD_FAILURE() << "no row for " << base::toUtf8(relative);
-        return -1;
+        return scan::kNoNode;
     }
-    bool add(std::int32_t node) {
-        if (node <= 0) {
+    bool add(scan::NodeId node) {
+        if (node == 0 || node == scan::kNoNode) {
             return false;
         }
         const scan::NodeStore& store = scanner_.store();
-        const auto row = static_cast<scan::NodeId>(node);
-        return pending_.addPending(node, store.pathOf(row, u'/'), store.nameOf(row),
-                                   static_cast<std::int64_t>(store.size.get(row)));
+        return pending_.addPending(node, store.pathOf(node, u'/'), store.nameOf(node),
+                                   static_cast<std::int64_t>(store.size.get(node)));
     }
     std::uint64_t rootSize() const { return scanner_.store().size.get(0); }
     void tick(int times) {
@@ -137,9 +136,8 @@ class PendingDeletesTest : public scan::testing::TempFolder {
 
 TEST_F(PendingDeletesTest, AnItemLeavesTheTotalsAtOnceAndReachesTheBinOnTheHundredthTick) {
     const std::uint64_t before = rootSize();
-    const std::int32_t one = find(u"photos/one.jpg");
-    const auto allocated =
-        static_cast<std::int64_t>(scanner_.store().allocated.get(static_cast<scan::NodeId>(one)));
+    const scan::NodeId one = find(u"photos/one.jpg");
+    const auto allocated = static_cast<std::int64_t>(scanner_.store().allocated.get(one));
     ASSERT_TRUE(add(one));
     EXPECT_EQ(rootSize(), before - 1000);
     ASSERT_EQ(pending_.items().size(), 1u);
@@ -183,8 +181,8 @@ TEST_F(PendingDeletesTest, ARefusedItemComesBackWholeAndIsReportedWithTheReason)
 TEST_F(PendingDeletesTest, UndeletingPutsBackExactlyWhatWasTakenOut) {
     const std::vector<std::uint64_t> before = everyTotal(scanner_);
     const std::uint64_t rootBefore = rootSize();
-    const std::int32_t photos = find(u"photos");
-    const std::int32_t notes = find(u"notes.txt");
+    const scan::NodeId photos = find(u"photos");
+    const scan::NodeId notes = find(u"notes.txt");
     ASSERT_TRUE(add(photos));
     tick(30);
     ASSERT_TRUE(add(notes));
@@ -212,9 +210,9 @@ TEST_F(PendingDeletesTest, UndeletingPutsBackExactlyWhatWasTakenOut) {
 }
 
 TEST_F(PendingDeletesTest, RequestsThatOverlapAPendingItemOrCannotBeUndoneAreIgnored) {
-    const std::int32_t photos = find(u"photos");
-    const std::int32_t one = find(u"photos/one.jpg");
-    const std::int32_t three = find(u"photos/deeper/three.jpg");
+    const scan::NodeId photos = find(u"photos");
+    const scan::NodeId one = find(u"photos/one.jpg");
+    const scan::NodeId three = find(u"photos/deeper/three.jpg");
     ASSERT_TRUE(add(three));
     EXPECT_FALSE(add(three)) << "the same node twice";
     pending_.undeleteAll();
@@ -223,7 +221,7 @@ TEST_F(PendingDeletesTest, RequestsThatOverlapAPendingItemOrCannotBeUndoneAreIgn
     EXPECT_FALSE(add(one)) << "a file inside a pending folder";
     EXPECT_FALSE(add(three)) << "deeper inside a pending folder";
     EXPECT_FALSE(pending_.addPending(0, treeText(), u"", 0)) << "the root";
-    const auto outside = static_cast<std::int32_t>(scanner_.store().publishedCount());
+    const auto outside = static_cast<scan::NodeId>(scanner_.store().publishedCount());
     EXPECT_FALSE(pending_.addPending(outside, u"x", u"x", 0)) << "a row past the store";
     EXPECT_FALSE(pending_.addPending(find(u"notes.txt"), u"", u"notes.txt", 0)) << "no path";
     EXPECT_EQ(changes_, changes);
@@ -232,8 +230,8 @@ TEST_F(PendingDeletesTest, RequestsThatOverlapAPendingItemOrCannotBeUndoneAreIgn
     // A node that another owner removed already gives no record to put back: never queued.
     PendingDeletes other;
     other.setScanner(&scanner_);
-    const std::int32_t notes = find(u"notes.txt");
-    scan::RemovalRecord taken = scan::removeNode(scanner_, static_cast<scan::NodeId>(notes));
+    const scan::NodeId notes = find(u"notes.txt");
+    scan::RemovalRecord taken = scan::removeNode(scanner_, notes);
     EXPECT_FALSE(other.addPending(notes, u"notes.txt", u"notes.txt", 500));
     scan::restoreNode(scanner_, taken);
 
@@ -242,21 +240,21 @@ TEST_F(PendingDeletesTest, RequestsThatOverlapAPendingItemOrCannotBeUndoneAreIgn
 }
 
 TEST_F(PendingDeletesTest, ASelectionIsQueuedFoldersFirstWithoutRowsThatLeftTheTree) {
-    const std::int32_t photos = find(u"photos");
-    const std::int32_t deeper = find(u"photos/deeper");
-    const std::int32_t one = find(u"photos/one.jpg");
-    const std::int32_t three = find(u"photos/deeper/three.jpg");
-    const std::int32_t notes = find(u"notes.txt");
-    const std::int32_t past = static_cast<std::int32_t>(scanner_.store().publishedCount());
+    const scan::NodeId photos = find(u"photos");
+    const scan::NodeId deeper = find(u"photos/deeper");
+    const scan::NodeId one = find(u"photos/one.jpg");
+    const scan::NodeId three = find(u"photos/deeper/three.jpg");
+    const scan::NodeId notes = find(u"notes.txt");
+    const auto past = static_cast<scan::NodeId>(scanner_.store().publishedCount());
 
-    EXPECT_EQ(deletionOrder(scanner_, {three, one, photos, -1, 0, past, photos}),
-              (std::vector<std::int32_t>{photos}))
+    EXPECT_EQ(deletionOrder(scanner_, {three, one, photos, scan::kNoNode, 0, past, photos}),
+              (std::vector<scan::NodeId>{photos}))
         << "what lies inside a chosen folder goes with it, and counts as nothing of its own";
     EXPECT_EQ(deletionOrder(scanner_, {three, one, notes}),
-              (std::vector<std::int32_t>{notes, one, three}));
+              (std::vector<scan::NodeId>{notes, one, three}));
     const int changesBefore = changes_;
     pending_.changeTogether([&] {
-        for (const std::int32_t node : deletionOrder(scanner_, {three, one, photos})) {
+        for (const scan::NodeId node : deletionOrder(scanner_, {three, one, photos})) {
             add(node);
         }
     });
@@ -269,9 +267,9 @@ TEST_F(PendingDeletesTest, ASelectionIsQueuedFoldersFirstWithoutRowsThatLeftTheT
     // Still selected after the delete: the folder itself and what was inside it are gone from
     // the tree and drop out; the rest stays.
     EXPECT_EQ(deletionOrder(scanner_, {photos, deeper, three, notes}),
-              (std::vector<std::int32_t>{notes}));
+              (std::vector<scan::NodeId>{notes}));
     pending_.undeleteAll();
-    EXPECT_EQ(deletionOrder(scanner_, {three, notes}), (std::vector<std::int32_t>{notes, three}));
+    EXPECT_EQ(deletionOrder(scanner_, {three, notes}), (std::vector<scan::NodeId>{notes, three}));
 }
 
 TEST_F(PendingDeletesTest, TheCountdownHoldsWhilePausedOrBusyAndNothingIsPutBackWhileBusy) {
@@ -298,9 +296,9 @@ TEST_F(PendingDeletesTest, TheCountdownHoldsWhilePausedOrBusyAndNothingIsPutBack
 }
 
 TEST_F(PendingDeletesTest, DeleteAllNowSendsNewestFirstAndAFailureInTheMiddleRestoresOnlyThatOne) {
-    const std::int32_t one = find(u"photos/one.jpg");
-    const std::int32_t two = find(u"photos/two.jpg");
-    const std::int32_t notes = find(u"notes.txt");
+    const scan::NodeId one = find(u"photos/one.jpg");
+    const scan::NodeId two = find(u"photos/two.jpg");
+    const scan::NodeId notes = find(u"notes.txt");
     const std::uint64_t before = rootSize();
     ASSERT_TRUE(add(one));
     ASSERT_TRUE(add(two));
@@ -393,10 +391,10 @@ class ChangedOnDisk : public PendingDeletesTest, public ::testing::WithParamInte
 TEST_P(ChangedOnDisk, TheItemIsLeftAloneAndItsFolderReadAgain) {
     const Swap& swap = GetParam();
     writeFile("outside/precious.dat", 900);
-    const std::int32_t node = find(base::fromUtf8(swap.item));
-    const auto parent =
-        static_cast<std::int32_t>(scanner_.store().parent.get(static_cast<scan::NodeId>(node)));
-    ASSERT_GT(node, 0);
+    const scan::NodeId node = find(base::fromUtf8(swap.item));
+    ASSERT_NE(node, scan::kNoNode);
+    ASSERT_GT(node, 0u);
+    const scan::NodeId parent = scanner_.store().parent.get(node);
     ASSERT_TRUE(add(node));
     const std::uint64_t removedSize = rootSize();
     if (!swap.change(root_)) {
@@ -412,7 +410,7 @@ TEST_P(ChangedOnDisk, TheItemIsLeftAloneAndItsFolderReadAgain) {
     EXPECT_EQ(steps_[0][0].outcome, Outcome::Changed);
     EXPECT_EQ(rootSize(), removedSize) << "the old record is not put back over the disk";
     EXPECT_EQ(pending_.takeFolderToRead(), parent);
-    EXPECT_EQ(pending_.takeFolderToRead(), -1);
+    EXPECT_EQ(pending_.takeFolderToRead(), scan::kNoNode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Swaps, ChangedOnDisk, ::testing::ValuesIn(kSwaps),
@@ -428,7 +426,7 @@ TEST_F(PendingDeletesTest, AnItemThatChangedBeforeItWasChosenIsRefusedAtOnce) {
     EXPECT_EQ(rootSize(), before);
     ASSERT_EQ(steps_.size(), 1u);
     EXPECT_EQ(steps_[0][0].outcome, Outcome::Changed);
-    EXPECT_EQ(pending_.takeFolderToRead(), 0) << "its folder, the root, is read again";
+    EXPECT_EQ(pending_.takeFolderToRead(), 0u) << "its folder, the root, is read again";
 }
 
 TEST_F(PendingDeletesTest, AFolderTakesThePlaceOfThePendingItemsInsideIt) {
@@ -437,7 +435,7 @@ TEST_F(PendingDeletesTest, AFolderTakesThePlaceOfThePendingItemsInsideIt) {
     ASSERT_TRUE(add(find(u"notes.txt")));
     ASSERT_TRUE(add(find(u"photos/one.jpg")));
     tick(40);
-    const std::int32_t photos = find(u"photos");
+    const scan::NodeId photos = find(u"photos");
     ASSERT_TRUE(add(photos));
     ASSERT_EQ(pending_.items().size(), 2u) << "the folder and notes.txt";
     EXPECT_EQ(pending_.items()[0].node, photos);
@@ -454,7 +452,7 @@ TEST_F(PendingDeletesTest, RefusalsKnownWhenChosenComeAtOnceInOneReport) {
     };
     const std::uint64_t before = rootSize();
     pending_.changeTogether([&] {
-        for (const std::int32_t node :
+        for (const scan::NodeId node :
              deletionOrder(scanner_, {find(u"notes.txt"), find(u"photos")})) {
             add(node);
         }
@@ -486,8 +484,7 @@ TEST_F(PendingDeletesTest, ANameTheShellWouldMisreadIsRefused) {
     if (odd == 0) {
         GTEST_SKIP() << "this system keeps no control character in a name";
     }
-    EXPECT_FALSE(list.addPending(static_cast<std::int32_t>(odd), store.pathOf(odd, u'/'),
-                                 store.nameOf(odd), 10));
+    EXPECT_FALSE(list.addPending(odd, store.pathOf(odd, u'/'), store.nameOf(odd), 10));
     EXPECT_TRUE(list.empty());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].reason, u"its path holds a name that the Recycle Bin would misread");
@@ -563,7 +560,7 @@ TEST_P(AfterTheAttempt, TheDiskDecidesTheReportAndTheTotals) {
         EXPECT_EQ(report.files, 3);
     }
     EXPECT_EQ(rootSize(), c.restored ? before : removed);
-    EXPECT_EQ(pending_.takeFolderToRead() >= 0, c.readAgain);
+    EXPECT_EQ(pending_.takeFolderToRead() != scan::kNoNode, c.readAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, AfterTheAttempt, ::testing::ValuesIn(kAttempts),

@@ -92,15 +92,15 @@ class RecycleWindowTest : public app::windowtest::MainWindowFixture {
     }
     const scan::Scanner& scanner() const { return *main_.controller().scanner(); }
     const scan::NodeStore& store() const { return scanner().store(); }
-    std::int32_t node(const std::string& relative) const {
+    scan::NodeId node(const std::string& relative) const {
         const std::u16string wanted = (tree_ / relative).make_preferred().u16string();
         for (scan::NodeId row = 1; row < store().publishedCount(); ++row) {
             if (store().pathOf(row, u'\\') == wanted) {
-                return static_cast<std::int32_t>(row);
+                return row;
             }
         }
         ADD_FAILURE() << "no row for " << relative;
-        return -1;
+        return scan::kNoNode;
     }
     std::uint64_t rootSize() const { return store().size.get(0); }
     // One countdown step, as the main window's timer delivers it.
@@ -149,7 +149,7 @@ class RecycleWindowTest : public app::windowtest::MainWindowFixture {
 };
 
 TEST_F(RecycleWindowTest, DelSendsTheSelectedFileToTheBinWhenItsCountdownEnds) {
-    const std::int32_t other = node("other.txt");
+    const scan::NodeId other = node("other.txt");
     const std::uint64_t before = rootSize();
     main_.selectNode(other);
     SetForegroundWindow(main_.window());
@@ -158,7 +158,8 @@ TEST_F(RecycleWindowTest, DelSendsTheSelectedFileToTheBinWhenItsCountdownEnds) {
     ASSERT_TRUE(pumpUntil(main_, [&] { return items().size() == 1; }));
     EXPECT_EQ(items()[0].name, u"other.txt");
     EXPECT_EQ(rootSize(), before - 400) << "the space is freed at once";
-    EXPECT_EQ(main_.treemapView()->selectedNode(), -1) << "the removed file left the selection";
+    EXPECT_EQ(main_.treemapView()->selectedNode(), scan::kNoNode)
+        << "the removed file left the selection";
     EXPECT_TRUE(main_.selectedNodes().empty());
     EXPECT_TRUE(fs::exists(tree_ / "other.txt")) << "nothing moves before the countdown ends";
 
@@ -464,7 +465,7 @@ TEST_F(RecycleWindowTest, RefreshingAFolderWithItemsPendingPutsThemBackFirstWhen
     EXPECT_TRUE(items().empty()) << "settled before the folder's rows were rebuilt";
     ASSERT_TRUE(pumpUntil(main_, [&] { return !main_.controller().running(); }));
     EXPECT_EQ(rootSize(), before);
-    EXPECT_NE(node("docs/report.txt"), -1) << "listed again by the refresh";
+    EXPECT_NE(node("docs/report.txt"), scan::kNoNode) << "listed again by the refresh";
     expectOnlyGone(tree_ / "nothing");
     EXPECT_TRUE(newInTrash().empty());
 }
@@ -511,8 +512,8 @@ TEST_F(RecycleWindowTest, ItemsThatChangedOnDiskAreLeftAloneAndTheTotalsFollowTh
         return !main_.controller().running() && !main_.pendingDeletes().hasFoldersToRead();
     }));
     EXPECT_EQ(rootSize(), bytesOnDisk(tree_)) << "no phantom, and the renamed items are counted";
-    EXPECT_NE(node("other-old.txt"), -1);
-    EXPECT_NE(node("keep-old/a.bin"), -1);
+    EXPECT_NE(node("other-old.txt"), scan::kNoNode);
+    EXPECT_NE(node("keep-old/a.bin"), scan::kNoNode);
 }
 
 // A folder link and two names that differ only in case are made by the host before the run
@@ -527,11 +528,11 @@ TEST_F(RecycleWindowTest, AFolderSwappedForALinkAndAFileForItsCaseSiblingAreLeft
     const auto rowOf = [&](const fs::path& path) {
         for (scan::NodeId row = 1; row < store().publishedCount(); ++row) {
             if (store().pathOf(row, u'\\') == path.u16string()) {
-                return static_cast<std::int32_t>(row);
+                return row;
             }
         }
         ADD_FAILURE() << path.string();
-        return -1;
+        return scan::kNoNode;
     };
     main_.moveToRecycleBin({rowOf(root / "case" / "Case.txt"), rowOf(root / "tree" / "docs")});
     ASSERT_EQ(items().size(), 2u);
@@ -551,8 +552,8 @@ TEST_F(RecycleWindowTest, AFolderSwappedForALinkAndAFileForItsCaseSiblingAreLeft
     ASSERT_TRUE(pumpUntil(main_, [&] {
         return !main_.controller().running() && !main_.pendingDeletes().hasFoldersToRead();
     }));
-    EXPECT_EQ(store().size.get(static_cast<scan::NodeId>(rowOf(root / "case"))), 20u);
-    EXPECT_NE(rowOf(root / "tree" / "docs-old" / "a.txt"), -1);
+    EXPECT_EQ(store().size.get(rowOf(root / "case")), 20u);
+    EXPECT_NE(rowOf(root / "tree" / "docs-old" / "a.txt"), scan::kNoNode);
 }
 
 // The buttons are where the list puts them now: a click after items joined, before any repaint,
@@ -613,7 +614,7 @@ TEST_F(WithoutRecycleBin, TheSelectionIsRefusedAtOnceInOneMessage) {
         write("many/file" + std::to_string(i) + ".dat", 10);
     }
     ASSERT_TRUE(scanToTheEnd(main_, tree_.u16string()));
-    std::vector<std::int32_t> chosen;
+    std::vector<scan::NodeId> chosen;
     for (int i = 0; i < 44; ++i) {
         chosen.push_back(node("many/file" + std::to_string(i) + ".dat"));
     }

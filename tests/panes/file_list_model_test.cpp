@@ -125,7 +125,7 @@ TEST_F(FileListModelTest, DeletedNodesAndWhatTheyHoldLeaveTheSelection) {
     store_->flags.set(2, scan::FlagRemoved);
     model_.refresh();
     EXPECT_TRUE(model_.selection().empty());
-    EXPECT_EQ(model_.focus(), -1);
+    EXPECT_EQ(model_.focus(), scan::kNoNode);
 }
 
 TEST_F(FileListModelTest, AFocusInsideADeletedFolderGoesWithIt) {
@@ -133,11 +133,12 @@ TEST_F(FileListModelTest, AFocusInsideADeletedFolderGoesWithIt) {
     const auto yOf = [](int row) { return 24 + 18 * row + 5; };
     model_.click(100, yOf(1), false, false);
     model_.click(100, yOf(2), true, false);  // a, then its child a2 with Ctrl: the focus
-    ASSERT_EQ(model_.focus(), 5);
+    ASSERT_EQ(model_.focus(), 5u);
     store_->flags.set(1, scan::FlagRemoved);
     model_.refresh();
     EXPECT_TRUE(model_.selection().empty());
-    EXPECT_EQ(model_.focus(), -1) << "commands on the focus would act on a2, out of the totals";
+    EXPECT_EQ(model_.focus(), scan::kNoNode)
+        << "commands on the focus would act on a2, out of the totals";
 }
 
 TEST_F(FileListModelTest, ClicksWithControlAndShiftBuildTheSelection) {
@@ -147,24 +148,24 @@ TEST_F(FileListModelTest, ClicksWithControlAndShiftBuildTheSelection) {
     EXPECT_EQ(model_.selection(), (std::set<scan::NodeId>{5}));
     EXPECT_TRUE(model_.click(100, yOf(3), true, false));
     EXPECT_EQ(model_.selection(), (std::set<scan::NodeId>{4, 5}));
-    EXPECT_EQ(model_.focus(), 4);
-    EXPECT_EQ(model_.anchor(), 4);
+    EXPECT_EQ(model_.focus(), 4u);
+    EXPECT_EQ(model_.anchor(), 4u);
 
     // A Shift range keeps only the anchor's siblings; a node of another parent starts afresh.
     model_.click(100, yOf(1), false, false);
     model_.setScrollY(0);
     EXPECT_TRUE(model_.click(100, yOf(5), false, true));
     EXPECT_EQ(model_.selection(), (std::set<scan::NodeId>{1, 2, 3})) << "a's children skipped";
-    EXPECT_EQ(model_.focus(), 3);
-    EXPECT_EQ(model_.anchor(), 1);
+    EXPECT_EQ(model_.focus(), 3u);
+    EXPECT_EQ(model_.anchor(), 1u);
     EXPECT_TRUE(model_.click(100, yOf(2), false, true));
     EXPECT_EQ(model_.selection(), (std::set<scan::NodeId>{5}));
-    EXPECT_EQ(model_.anchor(), 5);
+    EXPECT_EQ(model_.anchor(), 5u);
 
     // Control on the only selected row empties the selection and tells nobody.
     EXPECT_FALSE(model_.click(100, yOf(2), true, false));
     EXPECT_TRUE(model_.selection().empty());
-    EXPECT_EQ(model_.focus(), -1);
+    EXPECT_EQ(model_.focus(), scan::kNoNode);
 
     // The chevron toggles without selecting.
     const int chevronX = 4 + 13 * 1 + 3;
@@ -188,39 +189,39 @@ TEST_F(FileListModelTest, ClicksWithControlAndShiftBuildTheSelection) {
 TEST_F(FileListModelTest, TheKeyboardMovesTheFocusAsTheTableSays) {
     model_.toggleExpanded(1);  // rows: 0, 1, 5, 4, 2, 3 ; page = 4
     EXPECT_FALSE(model_.key(kUp));
-    EXPECT_EQ(model_.focus(), -1);
+    EXPECT_EQ(model_.focus(), scan::kNoNode);
     EXPECT_TRUE(model_.key(kDown));
-    EXPECT_EQ(model_.focus(), 0);
+    EXPECT_EQ(model_.focus(), 0u);
     EXPECT_FALSE(model_.key(kUp));
     EXPECT_TRUE(model_.key(kEnd));
-    EXPECT_EQ(model_.focus(), 3);
+    EXPECT_EQ(model_.focus(), 3u);
     EXPECT_FALSE(model_.key(kDown)) << "no row below the last";
-    EXPECT_EQ(model_.focus(), 3);
+    EXPECT_EQ(model_.focus(), 3u);
     EXPECT_TRUE(model_.key(kPageUp));
-    EXPECT_EQ(model_.focus(), 1) << "row 5 - a page of 4 = row 1";
+    EXPECT_EQ(model_.focus(), 1u) << "row 5 - a page of 4 = row 1";
     EXPECT_TRUE(model_.key(kPageDown));
-    EXPECT_EQ(model_.focus(), 3) << "row 1 + 4 = row 5";
+    EXPECT_EQ(model_.focus(), 3u) << "row 1 + 4 = row 5";
     EXPECT_TRUE(model_.key(kHome));
-    EXPECT_EQ(model_.focus(), 0);
+    EXPECT_EQ(model_.focus(), 0u);
 
     // Left on an open folder closes it; on a file it selects the parent; Right opens again.
     model_.reveal(4);
-    EXPECT_EQ(model_.focus(), 4);
+    EXPECT_EQ(model_.focus(), 4u);
     EXPECT_TRUE(model_.key(kLeft));
-    EXPECT_EQ(model_.focus(), 1);
+    EXPECT_EQ(model_.focus(), 1u);
     EXPECT_FALSE(model_.key(kLeft));
     EXPECT_FALSE(model_.isExpanded(1));
     EXPECT_FALSE(model_.key(kRight));
     EXPECT_TRUE(model_.isExpanded(1));
-    EXPECT_EQ(model_.focus(), 1) << "the selection does not move";
+    EXPECT_EQ(model_.focus(), 1u) << "the selection does not move";
     EXPECT_TRUE(model_.key(kRight)) << "on an open folder Right moves to its first child";
-    EXPECT_EQ(model_.focus(), 5);
+    EXPECT_EQ(model_.focus(), 5u);
     EXPECT_FALSE(model_.key(kRight)) << "a file has nothing to open";
-    EXPECT_EQ(model_.focus(), 5);
+    EXPECT_EQ(model_.focus(), 5u);
 
     // Enter does what a double click does: it closes and opens the focus folder.
     model_.key(kLeft);
-    ASSERT_EQ(model_.focus(), 1);
+    ASSERT_EQ(model_.focus(), 1u);
     EXPECT_FALSE(model_.key(kReturn));
     EXPECT_FALSE(model_.isExpanded(1));
     model_.key(kReturn);
@@ -228,7 +229,7 @@ TEST_F(FileListModelTest, TheKeyboardMovesTheFocusAsTheTableSays) {
     model_.key(kHome);
     model_.toggleExpanded(0);
     EXPECT_FALSE(model_.key(kLeft)) << "the closed root has no parent";
-    EXPECT_EQ(model_.focus(), 0);
+    EXPECT_EQ(model_.focus(), 0u);
 }
 
 TEST_F(FileListModelTest, RevealOpensTheAncestorsAndCentresTheRow) {
@@ -237,18 +238,18 @@ TEST_F(FileListModelTest, RevealOpensTheAncestorsAndCentresTheRow) {
     EXPECT_TRUE(model_.isExpanded(0));
     EXPECT_TRUE(model_.isExpanded(3));
     EXPECT_FALSE(model_.isExpanded(6));
-    EXPECT_EQ(model_.focus(), 6);
+    EXPECT_EQ(model_.focus(), 6u);
     // rows 0, 1, 2, 3, 6: row 4 centred in a view of 72 pixels, clamped to the end.
     EXPECT_EQ(model_.scrollY(), 18);
     EXPECT_FALSE(model_.reveal(7));
-    EXPECT_FALSE(model_.reveal(-1));
+    EXPECT_FALSE(model_.reveal(scan::kNoNode));
 }
 
 TEST_F(FileListModelTest, ASelectedRowOnScreenKeepsItsHeightWhenRowsAppearAbove) {
     model_.toggleExpanded(1);                          // 0, 1, 5, 4, 2, 3
     model_.setScrollY(36);                             // rows 2..5 shown
     model_.click(100, 24 + 18 * 3 + 2, false, false);  // c, 54 pixels down the view
-    ASSERT_EQ(model_.focus(), 3);
+    ASSERT_EQ(model_.focus(), 3u);
     store_->allocated.set(3, 5000);  // c becomes the largest
     model_.setGeneration(5);
     model_.refresh();  // 0, 3, 1, 5, 4, 2

@@ -32,18 +32,18 @@ class PanelWindowTest : public windowtest::MainWindowFixture {
         return main.controller().scanner()->store();
     }
     // The first row of the scan called `name`.
-    static std::int32_t nodeNamed(const MainWindow& main, std::u16string_view name) {
+    static scan::NodeId nodeNamed(const MainWindow& main, std::u16string_view name) {
         const scan::NodeStore& store = storeOf(main);
         for (scan::NodeId row = 0; row < store.publishedCount(); ++row) {
             if (store.nameOf(row) == name) {
-                return static_cast<std::int32_t>(row);
+                return row;
             }
         }
         ADD_FAILURE() << "no row of that name";
-        return -1;
+        return scan::kNoNode;
     }
     // As a click on the node in the treemap would.
-    static void choose(MainWindow& main, std::int32_t node) {
+    static void choose(MainWindow& main, scan::NodeId node) {
         main.treemapView()->onNodeSelected(node);
     }
     static std::u16string valueOf(const std::vector<panes::InfoRow>& rows,
@@ -161,7 +161,7 @@ TEST_F(PanelWindowTest, TheInformationPanelDescribesFilesFoldersTheRootAndGoneFi
     EXPECT_EQ(valueOf(panel.rows(), u"Contains"), u"1 file");
 
     // A read-only hidden file: no count, its attributes, its sizes, a date without seconds.
-    const std::int32_t file = nodeNamed(main, u".secret.txt");
+    const scan::NodeId file = nodeNamed(main, u".secret.txt");
     choose(main, file);
     EXPECT_EQ(panel.title(), u".secret.txt");
     EXPECT_EQ(labelsOf(panel.rows()), (Labels{u"Kind", u"Size", u"On disk", u"Length", u"Modified",
@@ -220,7 +220,7 @@ TEST_F(PanelWindowTest, TheSelectionPanelShowsTheChainAndAClickOnItChoosesThatFo
     main.command(CommandSelectionPanel);
     main.command(CommandInformationPanel);
     const SelectionPanel& panel = SelectionPanel::instance();
-    const std::int32_t deep = nodeNamed(main, u"deep.txt");
+    const scan::NodeId deep = nodeNamed(main, u"deep.txt");
     choose(main, deep);
 
     const std::vector<panes::ChainRow>& rows = panel.rows();
@@ -235,7 +235,7 @@ TEST_F(PanelWindowTest, TheSelectionPanelShowsTheChainAndAClickOnItChoosesThatFo
                   base::sizeText(static_cast<std::int64_t>(store.allocated.get(rows[i].node))));
     }
     EXPECT_EQ(rows[0].node, 0u);
-    EXPECT_EQ(static_cast<std::int32_t>(rows[5].node), deep);
+    EXPECT_EQ(rows[5].node, deep);
 
     // The pointer over the first row lights it; a click below the rows does nothing.
     const HWND window = panel.window();
@@ -248,9 +248,9 @@ TEST_F(PanelWindowTest, TheSelectionPanelShowsTheChainAndAClickOnItChoosesThatFo
 
     // A click on the root chooses it everywhere, and the chain shrinks to it.
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, row / 2));
-    EXPECT_EQ(main.treemapView()->selectedNode(), 0);
+    EXPECT_EQ(main.treemapView()->selectedNode(), 0u);
     EXPECT_EQ(main.focusNode(), 0);
-    EXPECT_EQ(main.fileList()->selectedNodes(), std::vector<std::int32_t>{0}) << "the list too";
+    EXPECT_EQ(main.fileList()->selectedNodes(), std::vector<scan::NodeId>{0}) << "the list too";
     ASSERT_EQ(panel.rows().size(), 1u);
     EXPECT_EQ(panel.rows()[0].name, main.controller().rootPath());
     EXPECT_EQ(InformationPanel::instance().title(), main.controller().rootPath());

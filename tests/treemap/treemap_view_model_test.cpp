@@ -295,37 +295,39 @@ TEST_F(ZoomTest, DoubleClickingAFileZoomsIntoItsFolderWithAnimation) {
 }
 
 TEST_F(ZoomTest, ArrowsStepOverThePictureAndEnterZoomsIntoTheChosenFolder) {
-    const std::int32_t topLeft = model_.nodeOfItem(model_.picture()->itemAt.front());
-    ASSERT_GE(topLeft, 0);
+    const scan::NodeId topLeft = nodeOfId(model_.nodeOfItem(model_.picture()->itemAt.front()));
+    ASSERT_NE(topLeft, scan::kNoNode);
     EXPECT_EQ(model_.nodeBeside(Direction::Down), topLeft) << "nothing chosen yet";
     model_.setSelectedNode(0);
-    const std::int32_t into = model_.nodeBeside(Direction::Up);
-    ASSERT_GE(into, 1) << "the root's arrows go into it";
-    EXPECT_EQ(store_->parent.get(static_cast<scan::NodeId>(into)), 0u) << "one level down";
+    const scan::NodeId into = model_.nodeBeside(Direction::Up);
+    ASSERT_NE(into, scan::kNoNode);
+    ASSERT_GE(into, 1u) << "the root's arrows go into it";
+    EXPECT_EQ(store_->parent.get(into), 0u) << "one level down";
 
-    const auto big = static_cast<std::int32_t>(big_);
+    const scan::NodeId big = big_;
     model_.setSelectedNode(big);
     int moves = 0;
     for (const Direction direction :
          {Direction::Left, Direction::Right, Direction::Up, Direction::Down}) {
-        const std::int32_t beside = model_.nodeBeside(direction);
+        const scan::NodeId beside = model_.nodeBeside(direction);
         EXPECT_NE(beside, big);
-        moves += beside >= 0 ? 1 : 0;
+        moves += beside != scan::kNoNode ? 1 : 0;
     }
     EXPECT_GT(moves, 0) << "a file among others has a neighbour";
 
     // From folder A the arrows reach folder B, not the file inside it: steps stay at the level
     // of the selection. Where nothing lies beside A (the picture's edges) they go into A, one
     // level down.
-    model_.setSelectedNode(static_cast<std::int32_t>(a_));
+    model_.setSelectedNode(a_);
     bool reachedB = false;
     for (const Direction direction :
          {Direction::Left, Direction::Right, Direction::Up, Direction::Down}) {
-        const std::int32_t beside = model_.nodeBeside(direction);
-        ASSERT_GE(beside, 1);
-        const scan::NodeId parent = store_->parent.get(static_cast<scan::NodeId>(beside));
+        const scan::NodeId beside = model_.nodeBeside(direction);
+        ASSERT_NE(beside, scan::kNoNode);
+        ASSERT_GE(beside, 1u);
+        const scan::NodeId parent = store_->parent.get(beside);
         EXPECT_TRUE(parent == 0 || parent == a_) << "parent " << parent;
-        reachedB = reachedB || beside == static_cast<std::int32_t>(a_ + 1);
+        reachedB = reachedB || beside == a_ + 1;
     }
     EXPECT_TRUE(reachedB);
     model_.setSelectedNode(big);
@@ -333,7 +335,7 @@ TEST_F(ZoomTest, ArrowsStepOverThePictureAndEnterZoomsIntoTheChosenFolder) {
     // Enter on a file zooms into the folder that holds it, as a double click does.
     ASSERT_TRUE(model_.zoomIntoSelected(1000, false));
     EXPECT_EQ(model_.zoomStack().back().node, a_);
-    model_.setSelectedNode(-1);
+    model_.setSelectedNode(scan::kNoNode);
     EXPECT_FALSE(model_.zoomIntoSelected(1000, false)) << "nothing chosen, nothing to enter";
 }
 
@@ -360,7 +362,7 @@ TEST_F(ZoomTest, SmallItemsMeanTheirFolderAndSpaceBlocksMeanNothing) {
 TEST_F(ZoomTest, ZoomingOutGoesBackTowardWhereTheFolderWas) {
     const Rect from = rectOfA();
     EXPECT_FALSE(model_.zoomOut(900, true)) << "the base entry stays";
-    ASSERT_TRUE(model_.zoomIn(static_cast<std::int32_t>(a_), 1000, false));
+    ASSERT_TRUE(model_.zoomIn(a_, 1000, false));
     EXPECT_EQ(model_.animation(), nullptr) << "animation switched off";
     ASSERT_TRUE(deliver());
 
@@ -374,7 +376,7 @@ TEST_F(ZoomTest, ZoomingOutGoesBackTowardWhereTheFolderWas) {
     EXPECT_FALSE(model_.zoomOut(2100, true));
 
     // Zoom to top drops the steps and the animation at once.
-    ASSERT_TRUE(model_.zoomIn(static_cast<std::int32_t>(a_), 3000, true));
+    ASSERT_TRUE(model_.zoomIn(a_, 3000, true));
     EXPECT_NE(model_.animation(), nullptr);
     model_.zoomToTop();
     EXPECT_EQ(model_.zoomStack().size(), 1u);
@@ -382,7 +384,7 @@ TEST_F(ZoomTest, ZoomingOutGoesBackTowardWhereTheFolderWas) {
 }
 
 TEST_F(ZoomTest, AZoomedFolderThatLeftTheTreeGivesWayToTheRoot) {
-    ASSERT_TRUE(model_.zoomIn(static_cast<std::int32_t>(a_), 1000, false));
+    ASSERT_TRUE(model_.zoomIn(a_, 1000, false));
     ASSERT_TRUE(deliver());
     ASSERT_EQ(model_.picture()->root, a_);
 
@@ -405,8 +407,8 @@ TEST_F(ZoomTest, AZoomedFolderThatLeftTheTreeGivesWayToTheRoot) {
 }
 
 TEST_F(ZoomTest, OnlyPublishedFoldersCanBeZoomedInto) {
-    EXPECT_FALSE(model_.zoomIn(FreeSpaceId, 1000, true));
-    EXPECT_FALSE(model_.zoomIn(static_cast<std::int32_t>(big_), 1000, true)) << "a file";
+    EXPECT_FALSE(model_.zoomIn(nodeOfId(FreeSpaceId), 1000, true));
+    EXPECT_FALSE(model_.zoomIn(big_, 1000, true)) << "a file";
     EXPECT_FALSE(model_.zoomIn(0, 1000, true)) << "already the root";
     EXPECT_FALSE(model_.zoomIn(1'000'000, 1000, true)) << "no such row";
     EXPECT_EQ(model_.zoomStack().size(), 1u);
@@ -415,16 +417,16 @@ TEST_F(ZoomTest, OnlyPublishedFoldersCanBeZoomedInto) {
 
 TEST_F(ZoomTest, ANewStoreForgetsHoverSelectionAndZoom) {
     hover(itemWhere([](const TreemapItem& i) { return i.node >= 0; }));
-    EXPECT_TRUE(model_.setSelectedNode(static_cast<std::int32_t>(a_)));
-    EXPECT_FALSE(model_.setSelectedNode(static_cast<std::int32_t>(a_)));
+    EXPECT_TRUE(model_.setSelectedNode(a_));
+    EXPECT_FALSE(model_.setSelectedNode(a_));
     EXPECT_TRUE(model_.selectionFrame());
-    EXPECT_TRUE(model_.zoomIn(static_cast<std::int32_t>(a_), 1000, true));
+    EXPECT_TRUE(model_.zoomIn(a_, 1000, true));
     ASSERT_TRUE(deliver());
 
     model_.setStore(nullptr);
     EXPECT_EQ(model_.picture(), nullptr);
     EXPECT_EQ(model_.hoverItem(), -1);
-    EXPECT_EQ(model_.selectedNode(), -1);
+    EXPECT_EQ(model_.selectedNode(), scan::kNoNode);
     EXPECT_EQ(model_.zoomStack().size(), 1u);
     EXPECT_EQ(model_.animation(), nullptr);
     EXPECT_FALSE(model_.hitTest(10, 10));
@@ -442,7 +444,7 @@ TEST_F(TreemapViewModelTest, AFolderOnlyAPixelWideIsZoomedIntoWithoutAnimation) 
     const Rect thin = *model_.picture()->nodeRects.find(first + 1);
     ASSERT_LT(thin.w, 1);
 
-    EXPECT_TRUE(model_.zoomIn(static_cast<std::int32_t>(first + 1), 1000, true));
+    EXPECT_TRUE(model_.zoomIn(first + 1, 1000, true));
     EXPECT_EQ(model_.animation(), nullptr);
     EXPECT_EQ(model_.zoomStack().back().rect, thin);
 }

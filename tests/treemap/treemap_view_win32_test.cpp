@@ -145,8 +145,7 @@ TEST_F(TreemapViewWindowTest, ThePictureIsPaintedWithTheHoverAndSelectionFrames)
     const int x = static_cast<int>(hovered->rect.x + hovered->rect.w / 2);
     const int y = static_cast<int>(hovered->rect.y + hovered->rect.h / 2);
     SendMessageW(view_.window(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    const std::int32_t folderNode =
-        static_cast<std::int32_t>(store->parent.get(static_cast<scan::NodeId>(hovered->node)));
+    const scan::NodeId folderNode = store->parent.get(treemap::nodeOfId(hovered->node));
     view_.setSelectedNode(folderNode);
     UpdateWindow(view_.window());
 

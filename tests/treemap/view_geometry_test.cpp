@@ -100,7 +100,7 @@ TEST(ViewGeometry, SmallSelectionsAreFramedLargerSoTheyShow) {
     picture.nodeRects.assign(picture.items);
     struct Case {
         const char* name;
-        std::int32_t node;
+        scan::NodeId node;
         PixelRect outer;
         std::optional<PixelRect> inner;
     };
@@ -118,7 +118,7 @@ TEST(ViewGeometry, SmallSelectionsAreFramedLargerSoTheyShow) {
         EXPECT_EQ(frame->inner, c.inner);
     }
     EXPECT_FALSE(selectionFrame(picture, {100, 100}, 5)) << "not in the picture";
-    EXPECT_FALSE(selectionFrame(picture, {100, 100}, -1)) << "nothing selected";
+    EXPECT_FALSE(selectionFrame(picture, {100, 100}, scan::kNoNode)) << "nothing selected";
 }
 
 // Arrows move from a rectangle to the item that touches it on that side, nearest its middle.
