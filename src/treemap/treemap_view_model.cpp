@@ -13,6 +13,7 @@ void TreemapViewModel::setStore(std::shared_ptr<const scan::NodeStore> store) {
     store_ = std::move(store);
     schedule_.invalidate();
     picture_.reset();
+    clearHighlight();
     hoverItem_ = -1;
     selectedNode_ = scan::kNoNode;
     zoomStack_.assign(1, ZoomEntry{});
@@ -61,6 +62,32 @@ bool TreemapViewModel::requestPicture() {
     return true;
 }
 
+void TreemapViewModel::setHighlight(Highlight highlight, std::uint32_t background) {
+    highlight_ = std::move(highlight);
+    highlightBackground_ = background;
+    dimmedCurrent_ = false;
+}
+
+void TreemapViewModel::clearHighlight() {
+    highlight_ = nullptr;
+    dimmed_ = {};
+    dimmedCurrent_ = false;
+}
+
+const std::vector<std::uint32_t>* TreemapViewModel::shownPixels() const {
+    if (!picture_) {
+        return nullptr;
+    }
+    if (!highlight_) {
+        return &picture_->pixels;
+    }
+    if (!dimmedCurrent_) {
+        dimmed_ = dimmedPixels(*picture_, highlight_, highlightBackground_);
+        dimmedCurrent_ = true;
+    }
+    return &dimmed_;
+}
+
 bool TreemapViewModel::acceptBuild(std::uint32_t generation, std::unique_ptr<BuildResult> result) {
     const double milliseconds = result ? result->milliseconds : 0;
     const bool accepted =
@@ -68,6 +95,7 @@ bool TreemapViewModel::acceptBuild(std::uint32_t generation, std::unique_ptr<Bui
     if (accepted) {
         std::unique_ptr<TreemapImage> spent = std::move(picture_);
         picture_ = result ? std::move(result->image) : nullptr;
+        dimmedCurrent_ = false;
         if (recycler_ && spent) {
             recycler_->give(std::move(spent));
         }
@@ -251,7 +279,7 @@ void TreemapViewModel::startAnimation(ZoomDirection direction, const Rect& targe
         return;
     }
     auto animation = std::make_unique<ZoomAnimation>();
-    animation->pixels = picture_->pixels;
+    animation->pixels = *shownPixels();
     animation->width = picture_->width;
     animation->height = picture_->height;
     animation->target = target;

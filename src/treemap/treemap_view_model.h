@@ -8,6 +8,7 @@
 
 #include "scan/node_store.h"
 #include "treemap/build_schedule.h"
+#include "treemap/highlight.h"
 #include "treemap/kind_colours.h"
 #include "treemap/treemap_build.h"
 #include "treemap/treemap_layout.h"
@@ -67,6 +68,16 @@ class TreemapViewModel {
     const BuildSchedule& schedule() const { return schedule_; }
 
     const TreemapImage* picture() const { return picture_.get(); }
+
+    // While a highlight is on, the picture shows with every item it does not pick dimmed toward
+    // `background`; it stays on for the pictures that follow until it is cleared. A new store
+    // clears it.
+    void setHighlight(Highlight highlight, std::uint32_t background);
+    void clearHighlight();
+    bool highlighting() const { return static_cast<bool>(highlight_); }
+    // The pixels to present for the current picture: its own, or while a highlight is on the
+    // dimmed copy, made once per picture and highlight. Null without a picture.
+    const std::vector<std::uint32_t>* shownPixels() const;
 
     // The mouse moved to client point (x, y). True when another item (or none) is under it now:
     // the window repaints and updates its tooltip.
@@ -147,6 +158,12 @@ class TreemapViewModel {
     scan::NodeId selectedNode_ = scan::kNoNode;
     std::vector<ZoomEntry> zoomStack_;
     std::unique_ptr<ZoomAnimation> animation_;
+    Highlight highlight_;
+    std::uint32_t highlightBackground_ = 0;
+    // The dimmed copy of the current picture; made again when the picture or the highlight
+    // changes (a recycled picture may come back at the same address, so no pointer is kept).
+    mutable std::vector<std::uint32_t> dimmed_;
+    mutable bool dimmedCurrent_ = false;
 };
 
 }  // namespace treemap

@@ -159,6 +159,19 @@ void TreemapView::setNotice(std::u16string notice) {
     }
 }
 
+void TreemapView::setHighlight(Highlight highlight) {
+    if (highlight) {
+        // The palette holds GDI colour words; the picture is 0xAARRGGBB.
+        model_.setHighlight(std::move(highlight),
+                            0xFF000000 | ui::colourWordOf(ui::palette().treemapBackground));
+    } else {
+        model_.clearHighlight();
+    }
+    if (window() != nullptr) {
+        InvalidateRect(window(), nullptr, FALSE);
+    }
+}
+
 void TreemapView::setSelectedNode(scan::NodeId node) {
     if (model_.setSelectedNode(node) && window() != nullptr) {
         InvalidateRect(window(), nullptr, FALSE);
@@ -224,11 +237,11 @@ void TreemapView::paintPicture(HDC dc, int width, int height) {
         return;
     }
     const TreemapImage* picture = model_.picture();
-    if (picture == nullptr || picture->pixels.empty()) {
+    const std::vector<std::uint32_t>* pixels = model_.shownPixels();
+    if (picture == nullptr || pixels == nullptr || pixels->empty()) {
         return;
     }
-    presentImage(dc, picture->pixels.data(), picture->width, picture->height,
-                 RECT{0, 0, width, height});
+    presentImage(dc, pixels->data(), picture->width, picture->height, RECT{0, 0, width, height});
     // The hover frame first, so that the selection frame lies on top of it.
     if (const std::optional<PixelRect> hover = model_.hoverFrame()) {
         ui::drawFrame(dc, ui::toRect(*hover), kFrameWhite, 1);

@@ -67,6 +67,10 @@ class TreemapView : public ui::PaneWindow {
     scan::NodeId selectedNode() const { return model_.selectedNode(); }
     // Repaints only when the selection changed.
     void setSelectedNode(scan::NodeId node);
+    // Dims every item `highlight` does not pick, in this picture and the ones that follow; an
+    // empty one shows the picture as it is again. A new store ends it.
+    void setHighlight(Highlight highlight);
+    bool highlighting() const { return model_.highlighting(); }
 
     // The timing of builds, which the main window's progress tick consults.
     BuildSchedule& schedule() { return model_.schedule(); }

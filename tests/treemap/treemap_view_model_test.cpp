@@ -406,6 +406,38 @@ TEST_F(ZoomTest, AZoomedFolderThatLeftTheTreeGivesWayToTheRoot) {
     EXPECT_EQ(model_.picture()->root, 0u);
 }
 
+TEST_F(ZoomTest, AHighlightDimsEveryOtherItemInEveryPictureUntilCleared) {
+    const scan::NodeId big = big_;
+    model_.setHighlight([big](scan::NodeId node) { return node == big; }, 0xFF000000);
+    const auto pixelOf = [&](std::int32_t item) {
+        const auto [x, y] = pointOf(item);
+        return static_cast<std::size_t>(y * model_.picture()->width + x);
+    };
+    const std::int32_t lit = itemWhere([&](const TreemapItem& i) {
+        return treemap::nodeOfId(i.node) == big && i.hiddenCount == 0;
+    });
+    const std::int32_t other = itemWhere([&](const TreemapItem& i) {
+        return i.node >= 0 && treemap::nodeOfId(i.node) != big && i.hiddenCount == 0;
+    });
+    const auto expectLitAndDimmed = [&] {
+        const std::vector<std::uint32_t>& shown = *model_.shownPixels();
+        const std::vector<std::uint32_t>& built = model_.picture()->pixels;
+        EXPECT_EQ(shown[pixelOf(lit)], built[pixelOf(lit)]);
+        EXPECT_NE(shown[pixelOf(other)], built[pixelOf(other)]);
+    };
+    expectLitAndDimmed();
+
+    model_.resize({120, 90});
+    ASSERT_TRUE(deliver());
+    expectLitAndDimmed();
+
+    model_.clearHighlight();
+    EXPECT_EQ(model_.shownPixels(), &model_.picture()->pixels) << "the picture as built";
+    model_.setHighlight([](scan::NodeId) { return false; }, 0xFF000000);
+    model_.setStore(store_);
+    EXPECT_FALSE(model_.highlighting()) << "a new store ends the highlight";
+}
+
 TEST_F(ZoomTest, OnlyPublishedFoldersCanBeZoomedInto) {
     EXPECT_FALSE(model_.zoomIn(nodeOfId(FreeSpaceId), 1000, true));
     EXPECT_FALSE(model_.zoomIn(big_, 1000, true)) << "a file";
