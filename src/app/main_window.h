@@ -253,6 +253,11 @@ class MainWindow {
 
     // main_window_panes.cpp
     void createKindPane();
+    // A click on a kind in the kinds pane: the treemap highlights that kind's files, or, for the
+    // kind highlighted already, stops highlighting.
+    void toggleKindHighlight(scan::FileKind kind);
+    // The treemap shows every item at full strength again and no kind is chosen.
+    void clearHighlight();
     void toggleSelectionPanel();
     void toggleInformationPanel();
     void clearPanels();

@@ -41,6 +41,29 @@ void MainWindow::createKindPane() {
     kindPane_ = std::make_unique<panes::KindPane>();
     kindPane_->create(window_, ControlKindsPane);
     kindPane_->setColours(&kindColours_);
+    kindPane_->onKindClicked = [this](scan::FileKind kind) { toggleKindHighlight(kind); };
+}
+
+void MainWindow::toggleKindHighlight(scan::FileKind kind) {
+    const scan::Scanner* scanner = controller_.scanner();
+    if (scanner == nullptr || kindPane_->table().highlighted() == kind) {
+        clearHighlight();
+        return;
+    }
+    // The highlight holds the store, so it may outlive neither more nor less than the picture.
+    treemapView_->setHighlight([store = scanner->sharedStore(), kind](scan::NodeId node) {
+        return !store->hasFlag(node, scan::FlagFolder) && store->kind.get(node) == kind;
+    });
+    kindPane_->setHighlightedKind(kind);
+}
+
+void MainWindow::clearHighlight() {
+    if (treemapView_ != nullptr) {
+        treemapView_->setHighlight(nullptr);
+    }
+    if (kindPane_ != nullptr) {
+        kindPane_->setHighlightedKind(std::nullopt);
+    }
 }
 
 void MainWindow::toggleSelectionPanel() {

@@ -83,6 +83,7 @@ void MainWindow::detachScanFromPanes() {
     // The folders a delete found changed belong to this scan; a later scanner may even take the
     // same address, so the list forgets it here rather than compare pointers later.
     pending_.setScanner(nullptr);
+    clearHighlight();
     if (kindPane_ != nullptr) {
         kindPane_->setScanner(nullptr);
     }

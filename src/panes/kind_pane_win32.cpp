@@ -107,8 +107,21 @@ void KindPane::onWheel(short delta) {
     InvalidateRect(window(), nullptr, FALSE);
 }
 
+void KindPane::setHighlightedKind(std::optional<scan::FileKind> kind) {
+    if (kind == table_.highlighted()) {
+        return;
+    }
+    table_.setHighlighted(kind);
+    if (window() != nullptr) {
+        InvalidateRect(window(), nullptr, FALSE);
+    }
+}
+
 void KindPane::onButtonDown(int x, int y) {
     if (y >= table_.metrics().headerHeight) {
+        if (const std::optional<std::size_t> row = table_.rowAt(y); row && onKindClicked) {
+            onKindClicked(table_.rows()[*row].kind);
+        }
         return;
     }
     RECT client{};
@@ -171,8 +184,11 @@ void KindPane::paintRows(HDC dc, int width, int height, const KindColumns& colum
         const KindRow& row = rows[i];
         const int bottom = top + m.rowHeight;
         const RECT cell{0, top, width, bottom};
-        FillRect(dc, &cell,
-                 ui::brushFor(i % 2 == 0 ? colours.paneBackground : colours.alternateRow));
+        const std::uint32_t background = row.kind == table_.highlighted()
+                                             ? colours.inactiveSelection
+                                         : i % 2 == 0 ? colours.paneBackground
+                                                      : colours.alternateRow;
+        FillRect(dc, &cell, ui::brushFor(background));
         if (colours_ != nullptr) {
             const int squareTop = top + (m.rowHeight - m.square) / 2;
             const RECT square{m.squareLeft, squareTop, m.squareLeft + m.square,

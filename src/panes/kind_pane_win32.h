@@ -2,8 +2,9 @@
 
 // The file kinds pane: a child window beside the file list with one row per kind of file in the
 // scan, its colour square, name, total under the measure and file count, sorted by a click on a
-// header caption (or the arrow keys) and scrolled vertically. It only shows; nothing in it can be
-// selected. What it decides lives in KindTable. Windows only; user-interface thread only.
+// header caption (or the arrow keys) and scrolled vertically. A click on a row asks the owner to
+// highlight that kind's files in the treemap, and the highlighted kind shows as the chosen row.
+// What it decides lives in KindTable. Windows only; user-interface thread only.
 
 #include "panes/kind_table.h"
 #include "scan/measures.h"
@@ -13,6 +14,11 @@
 #include "ui/pane_window_win32.h"
 
 #include <windows.h>
+
+#include <functional>
+#include <optional>
+
+#include <functional>
 
 namespace panes {
 
@@ -42,6 +48,12 @@ class KindPane : public ui::PaneWindow {
     void reloadRows();
 
     const KindTable& table() const { return table_; }
+
+    // A click on a kind's row, with that kind: the owner turns the treemap's highlight of it on
+    // or off and says which kind is highlighted through setHighlightedKind.
+    std::function<void(scan::FileKind kind)> onKindClicked;
+    // The kind the treemap highlights, painted as the chosen row; none for none.
+    void setHighlightedKind(std::optional<scan::FileKind> kind);
 
   private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -237,4 +237,16 @@ KindTable::FirstRow KindTable::firstRow() const {
             metrics_.headerHeight - scrollPos_ % metrics_.rowHeight};
 }
 
+std::optional<std::size_t> KindTable::rowAt(int y) const {
+    if (y < metrics_.headerHeight || metrics_.rowHeight <= 0) {
+        return std::nullopt;
+    }
+    const auto index =
+        static_cast<std::size_t>((y - metrics_.headerHeight + scrollPos_) / metrics_.rowHeight);
+    if (index >= rows_.size()) {
+        return std::nullopt;
+    }
+    return index;
+}
+
 }  // namespace panes

@@ -104,6 +104,13 @@ class KindTable {
         int top = 0;
     };
     FirstRow firstRow() const;
+    // The index of the row under client y, or none over the header or below the last row.
+    std::optional<std::size_t> rowAt(int y) const;
+
+    // The kind whose files the treemap highlights, shown as the chosen row; none for none. It
+    // stays through new rows and sorting, since it names a kind rather than a row.
+    void setHighlighted(std::optional<scan::FileKind> kind) { highlighted_ = kind; }
+    std::optional<scan::FileKind> highlighted() const { return highlighted_; }
 
   private:
     void sort();
@@ -117,6 +124,7 @@ class KindTable {
     int scrollPos_ = 0;
     int clientHeight_ = 0;
     KindPaneMetrics metrics_ = KindPaneMetrics::at(96, false);
+    std::optional<scan::FileKind> highlighted_;
 };
 
 }  // namespace panes

@@ -1,6 +1,6 @@
 // The file kinds pane inside the real main window: its rows from real scans, their orders
 // chosen with clicks on its header, the measure and the size setting, a running scan, the
-// colour squares and the wheel.
+// colour squares, the wheel, and a click on a kind that highlights its files in the treemap.
 
 #include "app/commands.h"
 #include "history/history_format.h"
@@ -119,6 +119,9 @@ TEST_F(KindPaneWindowTest, ThreeKindsGiveThreeRowsInTheOrderTheHeaderChooses) {
     EXPECT_EQ(pane(main).table().sortColumn(), panes::KindColumnFiles);
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 60));
     EXPECT_EQ(pane(main).table().sortColumn(), panes::KindColumnFiles) << "rows are not captions";
+    EXPECT_TRUE(main.treemapView()->highlighting()) << "a row highlights its kind instead";
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 60));
+    EXPECT_FALSE(main.treemapView()->highlighting()) << "until it is clicked again";
     clickHeader(main, -100);  // "Size"
     EXPECT_EQ(shownNames(main), (Names{u"JPEG image", u"Zip archive", u"Document"}));
 
@@ -140,6 +143,65 @@ TEST_F(KindPaneWindowTest, ThreeKindsGiveThreeRowsInTheOrderTheHeaderChooses) {
     EXPECT_EQ(harness::repaintedPixel(window, 1, rowTop + 1), colours.paneBackground);
     EXPECT_EQ(harness::repaintedPixel(window, 1, rowTop + 18 + 1), colours.alternateRow);
     EXPECT_EQ(harness::repaintedPixel(window, 1, 5), colours.headerBackground);
+    EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
+}
+
+TEST_F(KindPaneWindowTest, AClickOnAKindHighlightsItsFilesInTheTreemapUntilClickedAgain) {
+    const fs::path root = makeThreeKinds();
+    MainWindow main(settings_, updates_, history_);
+    ASSERT_TRUE(main.create(u""));
+    ASSERT_TRUE(scanToTheEnd(main, root.u16string()));
+    treemap::TreemapView& view = *main.treemapView();
+    ASSERT_TRUE(pumpUntil(main, [&] { return view.model().picture() != nullptr; }));
+    const HWND window = pane(main).window();
+    const int rowTop = 24;  // rows by size: JPEG image, Zip archive, Document
+    const scan::FileKind zip = pane(main).table().rows()[1].kind;
+    ASSERT_EQ(scan::kindName(zip), u"Zip archive");
+    harness::clickAt(window, {60, rowTop + 18 + 9});
+    EXPECT_EQ(pane(main).table().highlighted(), std::optional<scan::FileKind>(zip));
+    ASSERT_TRUE(view.highlighting());
+
+    // Every pixel of a Zip archive keeps its colour; the pixels of the other files fade.
+    const treemap::TreemapImage& picture = *view.model().picture();
+    const std::vector<std::uint32_t>& shown = *view.model().shownPixels();
+    const scan::NodeStore& store = main.controller().scanner()->store();
+    int kept = 0;
+    int faded = 0;
+    int wrong = 0;
+    for (std::size_t p = 0; p < picture.itemAt.size(); ++p) {
+        const std::int32_t item = picture.itemAt[p];
+        if (item < 0) {
+            continue;
+        }
+        const scan::NodeId node =
+            treemap::nodeOfId(picture.items[static_cast<std::size_t>(item)].node);
+        if (node == scan::kNoNode || store.hasFlag(node, scan::FlagFolder)) {
+            continue;
+        }
+        const bool same = shown[p] == picture.pixels[p];
+        if (store.kind.get(node) == zip) {
+            kept += same ? 1 : 0;
+            wrong += same ? 0 : 1;
+        } else {
+            faded += same ? 0 : 1;
+            wrong += same ? 1 : 0;
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(faded, 0);
+    EXPECT_EQ(wrong, 0);
+    SetFocus(nullptr);
+    EXPECT_EQ(harness::repaintedPixel(window, 1, rowTop + 18 + 1), ui::palette().inactiveSelection)
+        << "the highlighted kind shows as the chosen row";
+
+    harness::clickAt(window, {60, rowTop + 18 + 9});
+    EXPECT_FALSE(view.highlighting());
+    EXPECT_EQ(pane(main).table().highlighted(), std::nullopt);
+    harness::clickAt(window, {60, rowTop + 9});
+    ASSERT_TRUE(view.highlighting());
+    ASSERT_TRUE(scanToTheEnd(main, root.u16string()));
+    EXPECT_FALSE(view.highlighting()) << "a new scan starts without a highlight";
+    EXPECT_EQ(pane(main).table().highlighted(), std::nullopt);
     EXPECT_EQ(closeAndPump(main), std::optional<int>(0));
 }
 

@@ -76,6 +76,25 @@ TEST(KindTableTest, HeaderClicksCycleTheThreeOrdersAndTheirArrows) {
     }
 }
 
+TEST(KindTableTest, APointFindsItsRowAndTheHighlightedKindOutlivesSorting) {
+    KindTable table;
+    table.setRows(threeKinds());
+    const KindPaneMetrics m = KindPaneMetrics::at(96, false);
+    table.setGeometry(m.headerHeight + 2 * m.rowHeight, m);
+    EXPECT_EQ(table.rowAt(m.headerHeight - 1), std::nullopt) << "the header";
+    EXPECT_EQ(table.rowAt(m.headerHeight), std::optional<std::size_t>(0));
+    EXPECT_EQ(table.rowAt(m.headerHeight + m.rowHeight), std::optional<std::size_t>(1));
+    EXPECT_EQ(table.rowAt(m.headerHeight + 3 * m.rowHeight), std::nullopt) << "past the last row";
+    table.scroll(ScrollAction::LineDown);
+    EXPECT_EQ(table.rowAt(m.headerHeight), std::optional<std::size_t>(1)) << "scrolled a row";
+
+    const scan::FileKind zip = kindOf(u"a.zip");
+    table.setHighlighted(zip);
+    table.clickHeader(KindColumnName);
+    table.setRows(threeKinds());
+    EXPECT_EQ(table.highlighted(), std::optional<scan::FileKind>(zip));
+}
+
 TEST(KindTableTest, ColumnsShareTheWidthAndTheHeaderAnswersWhereCaptionsAre) {
     const KindPaneMetrics m = KindPaneMetrics::at(96, false);
     const KindColumns wide = KindColumns::forWidth(300, m);
