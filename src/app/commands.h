@@ -19,6 +19,7 @@ enum Command : int {
     CommandCopyPath = 210,
     CommandShowInExplorer = 211,
     CommandMoveToRecycleBin = 212,
+    CommandFind = 213,
     CommandZoomIn = 220,
     CommandZoomOut = 221,
     CommandZoomToTop = 222,

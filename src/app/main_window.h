@@ -15,6 +15,7 @@
 //   main_window_panes.cpp      the kinds pane, the two panels and the chosen node
 //   main_window_actions.cpp    the right-click menu and what it does for the item pointed at
 //   main_window_deleting.cpp   the pending deletes and their pane
+//   main_window_find.cpp       the Find window and what its results do here
 //   main_window_start_page.cpp the start page, the folder picker and the settings window
 //   main_window_elevation.cpp  the offer to restart as administrator
 //   main_window_updates.cpp    the update check's notice, the About box, "Check for Updates…"
@@ -24,6 +25,7 @@
 #include "deleting/pending_deletes.h"
 #include "deleting/pending_pane_win32.h"
 #include "panes/file_list_pane_win32.h"
+#include "panes/find_window_win32.h"
 #include "panes/kind_pane_win32.h"
 #include "panes/start_page_win32.h"
 #include "scan/measures.h"
@@ -174,6 +176,10 @@ class MainWindow {
     std::function<void(HWND owner, const std::wstring& parameters)> openFileManager;
     // Makes the settings window the first time, then shows it.
     void showSettings();
+    // Edit > Find… (Ctrl+F): makes the Find window the first time, on the current scan, and
+    // shows it with the keyboard in its pattern box.
+    void showFind();
+    panes::FindWindow* findWindow() const { return findWindow_.get(); }
 
   private:
     template <typename Owner>
@@ -287,6 +293,15 @@ class MainWindow {
     // The one message about the items of one step that did not simply reach the Recycle Bin.
     void showDeleteReports(const std::vector<deleting::DeleteReport>& reports);
 
+    // main_window_find.cpp
+    // The Find window's highlight: its results stand out in the treemap, or (null) none do,
+    // unless a kind is highlighted.
+    void highlightFound(const panes::FoundSet& found);
+    // Offers the Find window the kinds the scan has found so far.
+    void updateFindKinds();
+    // Keys for the Find window, which handles them before the accelerators.
+    bool keyForFindWindow(MSG& message);
+
     // main_window_start_page.cpp
     void createStartPage();
     bool keyForSettingsWindow(const MSG& message) const;
@@ -316,6 +331,8 @@ class MainWindow {
     HACCEL accelerators_ = nullptr;
     std::unique_ptr<treemap::TreemapView> treemapView_;
     std::unique_ptr<panes::KindPane> kindPane_;
+    // Made on first use; goes before the panes its results point into.
+    std::unique_ptr<panes::FindWindow> findWindow_;
     // The list before its pane, which shows it and so goes first.
     deleting::PendingDeletes pending_;
     std::unique_ptr<deleting::PendingPane> pendingPane_;

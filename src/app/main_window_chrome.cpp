@@ -59,6 +59,8 @@ constexpr MenuItem kFileMenu[] = {
 };
 
 constexpr MenuItem kEditMenu[] = {
+    {CommandFind, L"&Find\u2026\tCtrl+F"},
+    {0, nullptr},
     {CommandCopyPath, L"&Copy Path\tCtrl+C"},
     {CommandShowInExplorer, L"Show in &Explorer"},
     {0, nullptr},
@@ -228,6 +230,9 @@ void MainWindow::applySettings() {
     treemap::TreemapOptions& options = treemapView_->options();
     options.useLogicalSize = !settings_.read(settings::Setting::ShowPhysicalFileSize);
     options.spaceBlocks = buildSpaceBlocks();
+    if (findWindow_ != nullptr) {
+        findWindow_->setMeasure(measure_, settings_.read(settings::Setting::ShowPhysicalFileSize));
+    }
     treemapView_->requestPicture();
     layout();
     refreshViews(false);
@@ -365,6 +370,9 @@ void MainWindow::followAppearance() {
         }
     }
     followAppearanceInSettings();
+    if (findWindow_ != nullptr) {
+        findWindow_->followAppearance();
+    }
     if (treemapView_ != nullptr) {
         // The free-space block takes its colour from the appearance.
         treemapView_->options().spaceBlocks = buildSpaceBlocks();

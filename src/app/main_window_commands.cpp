@@ -162,6 +162,9 @@ void MainWindow::command(int id) {
         case CommandSettings:
             showSettings();
             break;
+        case CommandFind:
+            showFind();
+            break;
         case CommandExit:
             PostMessageW(window_, WM_CLOSE, 0, 0);
             break;

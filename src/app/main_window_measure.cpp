@@ -48,6 +48,9 @@ void MainWindow::onMeasureChanged() {
     treemapView_->requestPicture();
     kindPane_->setMeasure(measure_);
     fileList_->setMeasure(measure_);
+    if (findWindow_ != nullptr) {
+        findWindow_->setMeasure(measure_, settings_.read(settings::Setting::ShowPhysicalFileSize));
+    }
     treemapView_->zoomToTop();
     // The list kept its selection and revealed it; the treemap shows the same item.
     treemapView_->setSelectedNode(fileList_->focus());

@@ -55,6 +55,9 @@ void MainWindow::toggleKindHighlight(scan::FileKind kind) {
         return !store->hasFlag(node, scan::FlagFolder) && store->kind.get(node) == kind;
     });
     kindPane_->setHighlightedKind(kind);
+    if (findWindow_ != nullptr) {
+        findWindow_->uncheckHighlight();
+    }
 }
 
 void MainWindow::clearHighlight() {

@@ -52,6 +52,9 @@ void MainWindow::openScan(const std::u16string& path) {
     controller_.startScan(path);
     kindPane_->setScanner(controller_.scanner());
     treemapView_->setStore(controller_.scanner()->sharedStore());
+    if (findWindow_ != nullptr) {
+        findWindow_->setStore(controller_.scanner()->sharedStore());
+    }
     // The root row names the root as the rest of the program does, not as it was typed.
     fileList_->attach(&controller_.scanner()->store(), controller_.rootPath());
     layout();
@@ -84,6 +87,9 @@ void MainWindow::detachScanFromPanes() {
     // same address, so the list forgets it here rather than compare pointers later.
     pending_.setScanner(nullptr);
     clearHighlight();
+    if (findWindow_ != nullptr) {
+        findWindow_->setStore(nullptr);
+    }
     if (kindPane_ != nullptr) {
         kindPane_->setScanner(nullptr);
     }
@@ -106,6 +112,10 @@ void MainWindow::onScanEnded(std::uint32_t work) {
     // Pictures no longer follow each other closely: the spare one goes.
     treemapView_->setRecycling(false);
     refreshViews(false);
+    // A folder read again has new rows; the results that pointed into its old ones go.
+    if (findWindow_ != nullptr) {
+        findWindow_->dropGoneResults();
+    }
     SetWindowTextW(stopButton_, L"Stop");
     EnableWindow(stopButton_, TRUE);
     announceScanEnd(window_);

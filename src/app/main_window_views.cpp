@@ -41,6 +41,7 @@ void MainWindow::refreshViews(bool fromTimer) {
         kindColours_.rankKinds(scan::kindTotals(scanner->kindTotals(), measure_, false));
     }
     kindPane_->reloadRows();
+    updateFindKinds();
 
     // The blocks follow the drive of this scan and the root as it grows, so they are made anew
     // before every picture.
