@@ -15,7 +15,7 @@ namespace scan {
 
 // What a listing asks statx of every entry.
 inline constexpr unsigned kListingStatxMask =
-    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_BTIME;
+    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_BTIME | STATX_MTIME;
 
 // Fills `buffer` with the next entries of the open folder `folder`: answers the bytes filled,
 // 0 at the end, or -1 with errno set.

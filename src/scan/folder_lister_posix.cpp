@@ -25,11 +25,13 @@ namespace scan {
 
 namespace {
 
-std::uint32_t createdFrom(const struct statx& info) {
-    if ((info.stx_mask & STATX_BTIME) == 0) {
+// A time the file system gave (its bit in the mask set) as the store keeps it: seconds since 1970,
+// 0 when missing or outside 32 bits.
+std::uint32_t secondsOf(const struct statx& info, unsigned bit, const statx_timestamp& time) {
+    if ((info.stx_mask & bit) == 0) {
         return 0;
     }
-    const std::int64_t seconds = info.stx_btime.tv_sec;
+    const std::int64_t seconds = time.tv_sec;
     return seconds >= 1 && seconds <= 4'294'967'295 ? static_cast<std::uint32_t>(seconds) : 0;
 }
 
@@ -198,7 +200,8 @@ void FolderLister::list(ListingBatch& batch, const std::atomic<bool>& stop) {
             const std::size_t nameStart = batch.names.size();
             base::appendFileNameFromBytes(batch.names, name);
             BatchEntry& entry = batch.addEntryNamedFrom(nameStart);
-            entry.created = createdFrom(info);
+            entry.created = secondsOf(info, STATX_BTIME, info.stx_btime);
+            entry.modified = secondsOf(info, STATX_MTIME, info.stx_mtime);
             if (S_ISDIR(info.stx_mode)) {
                 entry.kind = KindFolder;
                 entry.flags = FlagFolder;

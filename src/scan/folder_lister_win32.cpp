@@ -140,6 +140,7 @@ void FolderLister::list(ListingBatch& batch, const std::atomic<bool>& stop) {
             if (!name.empty() && name != u"." && name != u"..") {
                 BatchEntry& entry = batch.addEntry(name);
                 entry.created = createdFromFileTime(record->CreationTime.QuadPart);
+                entry.modified = createdFromFileTime(record->LastWriteTime.QuadPart);
                 const DWORD attributes = record->FileAttributes;
                 const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
                 if (attributes & FILE_ATTRIBUTE_DIRECTORY) {

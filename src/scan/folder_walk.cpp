@@ -391,6 +391,7 @@ void Walk::commit(ListingBatch& batch) {
             store.allocated.set(row, entryAllocated);
             store.fileCount.set(row, entry.fileCount);
             store.created.set(row, entry.created);
+            store.modified.set(row, entry.modified);
             const AddedValues added = addedValuesOf(options, entry.created, entryAllocated);
             setAddedValues(store, row, added);
             dated += entry.created != 0;

@@ -25,6 +25,7 @@ struct BatchEntry {
     // The file system's identifier of a file that may have further names; 0 when not tracked.
     std::uint64_t fileId = 0;
     std::uint32_t created = 0;
+    std::uint32_t modified = 0;
 };
 
 struct ListingBatch {

@@ -21,6 +21,7 @@ struct RecordFacts {
     std::uint64_t dataBytes = 0;
     std::uint64_t indexBytes = 0;
     std::uint32_t created = 0;
+    std::uint32_t modified = 0;
 };
 
 // A name is copied as the volume stores it, so a damaged or hostile volume can hold units that
@@ -42,7 +43,9 @@ void takeResident(const Attribute& attribute, RecordFacts& facts) {
         return;
     }
     if (attribute.type == kAttributeStandardInformation && value.size() >= 36) {
+        // The creation time comes first, then the time the file's data last changed.
         facts.created = createdFromFileTime(static_cast<std::int64_t>(read64(value, 0)));
+        facts.modified = createdFromFileTime(static_cast<std::int64_t>(read64(value, 8)));
     } else if (attribute.type == kAttributeFileName && value.size() >= 66) {
         const std::size_t length = value[64];
         const std::uint8_t nameSpace = value[65];
@@ -93,6 +96,7 @@ RecordTable::RecordTable(std::uint32_t count)
       allocated(count),
       size(count),
       created(count),
+      modified(count),
       count_(count) {
     names.reserve(std::uint64_t{count} * 12);
 }
@@ -154,6 +158,7 @@ void RecordTable::parseRecord(std::uint32_t number, Bytes record, std::uint32_t 
         flags[t] =
             static_cast<std::uint8_t>(flags[t] | RecordBase | (directory ? RecordDirectory : 0));
         created[t] = facts.created;
+        modified[t] = facts.modified;
         if (usableName && appendName(facts.nameUnits, start)) {
             parentRecord[t] = static_cast<std::uint32_t>(parent);
             nameStart[t] = start;

@@ -65,6 +65,7 @@ class RecordTable {
     std::vector<std::uint64_t> allocated;
     std::vector<std::uint64_t> size;
     std::vector<std::uint32_t> created;
+    std::vector<std::uint32_t> modified;
     std::vector<char16_t> names;
 
   private:

@@ -96,6 +96,7 @@ void buildTree(const RecordTable& table, const ChildIndex& children, std::uint32
             store.size.set(r, directory ? 0 : table.size[child]);
             store.fileCount.set(r, directory ? 0 : 1);
             store.created.set(r, table.created[child]);
+            store.modified.set(r, table.modified[child]);
             if (directory) {
                 queue.emplace_back(child, r);
                 counters.folders.add(1);

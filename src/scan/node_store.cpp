@@ -119,6 +119,7 @@ std::uint64_t NodeStore::appendRows(std::uint64_t n) {
     firstChild.reserveThrough(last);
     childCount.reserveThrough(last);
     created.reserveThrough(last);
+    modified.reserveThrough(last);
     addedMonth.reserveThrough(last);
     addedHalfYear.reserveThrough(last);
     addedSinceScan.reserveThrough(last);
@@ -165,9 +166,9 @@ std::u16string NodeStore::pathOf(NodeId row, char16_t separator) const {
 }
 
 std::uint64_t NodeStore::memoryBytes() const {
-    constexpr std::uint64_t kRowBytes = 4 + 4 + 2 + 2 + 1 + 8 + 8 + 4 + 4 + 4 + 4 + 8 + 8 + 8;
+    constexpr std::uint64_t kRowBytes = 4 + 4 + 2 + 2 + 1 + 8 + 8 + 4 + 4 + 4 + 4 + 4 + 8 + 8 + 8;
     constexpr std::uint64_t kTableBytes =
-        14 * Column<NodeId>::kChunkSlots * sizeof(void*) + NamePool::kChunkSlots * sizeof(void*);
+        15 * Column<NodeId>::kChunkSlots * sizeof(void*) + NamePool::kChunkSlots * sizeof(void*);
     return kTableBytes + parent.chunksAllocated() * Column<NodeId>::kChunkLength * kRowBytes +
            names_.chunksAllocated() * NamePool::kChunkUnits * sizeof(char16_t);
 }

@@ -28,7 +28,8 @@ enum NodeFlag : std::uint8_t {
 };
 
 // Turns a Windows file time (100 ns intervals since 1601, signed) into whole seconds since 1970,
-// or 0 when the time is unknown or does not fit 32 bits.
+// as the store keeps every time (created, modified), or 0 when the time is unknown or does not
+// fit 32 bits.
 std::uint32_t createdFromFileTime(std::int64_t fileTime);
 
 // One column of elements of type T in chunks of 65,536 elements behind a chunk table that is
@@ -114,8 +115,9 @@ class NodeStore {
     NodeStore(const NodeStore&) = delete;
     NodeStore& operator=(const NodeStore&) = delete;
 
-    // The fourteen columns, in this order. Summed columns of a folder hold its own value plus
-    // the sums of its children that are not removed.
+    // The fifteen columns, in this order. Summed columns of a folder hold its own value plus
+    // the sums of its children that are not removed. `created` and `modified` are seconds since
+    // 1970 (UTC), 0 when unknown.
     Column<NodeId> parent;
     Column<std::uint32_t> nameOffset;
     Column<std::uint16_t> nameLength;
@@ -127,6 +129,7 @@ class NodeStore {
     Column<NodeId> firstChild;
     Column<std::uint32_t> childCount;
     Column<std::uint32_t> created;
+    Column<std::uint32_t> modified;
     Column<std::uint64_t> addedMonth;
     Column<std::uint64_t> addedHalfYear;
     Column<std::uint64_t> addedSinceScan;

@@ -31,6 +31,7 @@ std::map<std::u16string, Row> userRows(const NodeStore& store) {
             row.folder = store.hasFlag(id, FlagFolder);
             row.size = store.size.get(id);
             row.fileCount = store.fileCount.get(id);
+            row.modified = store.modified.get(id);
             rows.emplace(path, row);
         }
     }
@@ -78,6 +79,7 @@ TEST(FileTableScan, MountedVolumeIsReadFromItsTable) {
         EXPECT_EQ(row.folder, other->second.folder);
         EXPECT_EQ(row.size, other->second.size);
         EXPECT_EQ(row.fileCount, other->second.fileCount);
+        EXPECT_EQ(row.modified, other->second.modified);
     }
 
     for (const auto& [path, row] : walkedRows) {

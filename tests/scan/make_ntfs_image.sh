@@ -63,6 +63,9 @@ populate_basic() {
     done
     mkdir -p "$chain"
     printf 'bottom' >"$chain/bottom.txt"
+    # A file and a folder changed long after they were made, so their modification times differ
+    # from their creation times; the folder last, as writing into it would move its time.
+    touch -m -d '2001-02-03 04:05:06 UTC' "$root/docs/report.pdf" "$root/docs/deep"
 }
 
 # A table fragmented into hundreds of pieces, so that its first record needs an attribute list:

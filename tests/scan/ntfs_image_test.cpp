@@ -239,12 +239,13 @@ TEST(NtfsImage, StopBetweenBatchesKeepsWhatWasRead) {
 }
 
 #ifndef _WIN32
-// Every file and folder the mounted volume lists, by path, with its size, its disk usage and
-// its inode (to know hard links).
+// Every file and folder the mounted volume lists, by path, with its size, its inode (to know hard
+// links) and its modification time.
 struct Listed {
     bool folder = false;
     std::uint64_t size = 0;
     std::uint64_t inode = 0;
+    std::int64_t modified = 0;
 };
 
 std::map<std::u16string, Listed> listMounted(const std::string& folder) {
@@ -258,13 +259,15 @@ std::map<std::u16string, Listed> listMounted(const std::string& folder) {
         item.folder = S_ISDIR(info.st_mode);
         item.size = item.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
         item.inode = info.st_ino;
+        item.modified = info.st_mtime;
         listed.emplace(base::fileNameFromBytes(fs::relative(entry.path(), folder).string()), item);
     }
     return listed;
 }
 
 // The tree the reader built has every listed folder, exactly one name of every listed file (hard
-// links once), with the listed size, and nothing else but the metadata files in the root.
+// links once), with the listed size and modification time, and nothing else but the metadata
+// files in the root.
 void expectSameAsMounted(const std::string& image) {
     std::string why;
     if (!canMount(why)) {
@@ -287,12 +290,14 @@ void expectSameAsMounted(const std::string& image) {
         if (item.folder) {
             ASSERT_NE(row, rows.end());
             EXPECT_TRUE(row->second.folder);
+            EXPECT_EQ(row->second.modified, item.modified);
             continue;
         }
         if (row != rows.end()) {
             ++namesPerInode[item.inode];
             EXPECT_FALSE(row->second.folder);
             EXPECT_EQ(row->second.size, item.size);
+            EXPECT_EQ(row->second.modified, item.modified);
         } else {
             namesPerInode.try_emplace(item.inode, 0);
         }

@@ -112,6 +112,7 @@ std::map<std::u16string, Row> rowsByPath(const NodeStore& store) {
         row.allocated = store.allocated.get(id);
         row.fileCount = store.fileCount.get(id);
         row.created = store.created.get(id);
+        row.modified = store.modified.get(id);
         rows.emplace(store.pathOf(id, u'/').substr(5), row);
     }
     return rows;

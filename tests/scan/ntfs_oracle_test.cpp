@@ -22,6 +22,7 @@ struct OracleEntry {
     std::uint64_t size = 0;
     std::uint64_t allocated = 0;
     std::uint32_t created = 0;
+    std::uint32_t modified = 0;
     // The first long name of the record: the one the node must carry.
     bool first = false;
     std::u16string path;
@@ -55,7 +56,8 @@ std::vector<OracleEntry> listWithSleuthKit(const std::string& image, std::string
         OracleEntry entry;
         std::string kind;
         std::string first;
-        fields >> entry.record >> kind >> entry.size >> entry.allocated >> entry.created >> first;
+        fields >> entry.record >> kind >> entry.size >> entry.allocated >> entry.created >>
+            entry.modified >> first;
         std::string path;
         fields.get();
         std::getline(fields, path);
@@ -68,9 +70,9 @@ std::vector<OracleEntry> listWithSleuthKit(const std::string& image, std::string
 }
 
 // Each record the oracle lists is one node, at the path of its first long name and at none of
-// its other names, with the oracle's size, allocation and creation time; a folder's own
-// allocation (its index) is what is left of its total after its children. The reader's tree holds
-// nothing the oracle does not list.
+// its other names, with the oracle's size, allocation, creation and modification times; a
+// folder's own allocation (its index) is what is left of its total after its children. The
+// reader's tree holds nothing the oracle does not list.
 void expectSameAsSleuthKit(const std::string& image) {
     std::string why;
     const std::vector<OracleEntry> entries = listWithSleuthKit(image, why);
@@ -109,6 +111,7 @@ void expectSameAsSleuthKit(const std::string& image) {
             // mkntfs -T leaves the volume's own files (the first 16 records) with a creation time
             // of 0 on the disk, which the oracle reads as a date for $MFT alone.
             EXPECT_EQ(row->second.created, record < 16 ? 0 : name->created);
+            EXPECT_EQ(row->second.modified, record < 16 ? 0 : name->modified);
             if (!name->folder) {
                 EXPECT_EQ(row->second.size, name->size);
                 EXPECT_EQ(row->second.allocated, name->allocated);

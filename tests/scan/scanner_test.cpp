@@ -7,6 +7,7 @@
 #include "scan/removal.h"
 #include "scan/volumes.h"
 
+#include <chrono>
 #include <thread>
 
 namespace scan::testing {
@@ -54,6 +55,12 @@ TEST_F(ScannerTest, AScanMatchesWhatTheFileSystemReports) {
     writeFile("a/b/c/notes", 0);
     writeFile("top.mkv", 4096 * 3);
     fs::create_directories(root_ / "empty");
+    // 2021-06-01T12:00:00Z, on a file and on a folder.
+    constexpr std::uint32_t kModified = 1'622'548'800;
+    const auto modifiedTime = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds(std::chrono::seconds(kModified)));
+    fs::last_write_time(root_ / "a" / "report.PDF", modifiedTime);
+    fs::last_write_time(root_ / "empty", modifiedTime);
 
     Scanner scanner(optionsWithThreads(0));
     const ScanResult result = scanner.scan(rootText());
@@ -81,6 +88,12 @@ TEST_F(ScannerTest, AScanMatchesWhatTheFileSystemReports) {
             ++seen;
         } else {
             EXPECT_EQ(store.kind.get(row), KindFolder);
+        }
+        const std::u16string name = store.nameOf(row);
+        if (name == u"report.PDF" || name == u"empty") {
+            EXPECT_EQ(store.modified.get(row), kModified) << base::toUtf8(path);
+        } else {
+            EXPECT_NE(store.modified.get(row), 0u) << base::toUtf8(path);
         }
     }
     EXPECT_EQ(seen, 4u);

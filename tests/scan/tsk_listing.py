@@ -3,11 +3,12 @@
 project did not write. Run by the system interpreter, which has the pytsk3 bindings.
 
 One line per name, fields separated by tabs:
-  record  D|F  size  allocated  created  first  path
+  record  D|F  size  allocated  created  modified  first  path
 record is the file's record number; size the logical size of its unnamed data stream; allocated
 the bytes of the clusters its non-resident data streams (and, for a folder, its index) occupy;
-created the creation time in seconds since 1970; first is 1 on the name that comes first among
-the record's long names (its DOS name never counts) and 0 on the others.
+created and modified the creation and modification times in seconds since 1970; first is 1 on
+the name that comes first among the record's long names (its DOS name never counts) and 0 on
+the others.
 Names in deleted entries are left out. Exits with 77 when pytsk3 is missing.
 """
 import sys
@@ -80,6 +81,7 @@ def main():
                 str(0 if folder else meta.size),
                 str(allocated_bytes(entry, folder, cluster)),
                 str(max(meta.crtime, 0)),
+                str(max(meta.mtime, 0)),
                 "1" if is_first else "0",
                 path,
             ]
