@@ -77,7 +77,7 @@ TEST_F(FindResultsTest, EachColumnSortsItsNaturalWayFirstAndTheOtherOnASecondCli
         results_.sortBy(c.column);
         EXPECT_EQ(shown(), Rows(c.natural.rbegin(), c.natural.rend()));
     }
-    EXPECT_EQ(results_.indexOf(6), 0);
+    EXPECT_EQ(results_.indexOf(6), 2) << "in the last order, oldest first";
     EXPECT_EQ(results_.indexOf(1), -1);
 }
 
@@ -85,7 +85,8 @@ TEST_F(FindResultsTest, CellsAndATotalThatCountsEveryByteOnce) {
     results_.add({1, 4, 6});
     results_.sortBy(FindColumn::Name);
     ASSERT_EQ(results_.size(), 3u);
-    EXPECT_EQ(results_.name(1), u"Docs");
+    EXPECT_EQ(results_.name(1), u"B.txt");
+    EXPECT_EQ(results_.name(2), u"Docs");
     EXPECT_EQ(results_.folder(0), std::u16string(u"root") + scan::pathSeparator() + u"Docs");
     EXPECT_EQ(results_.value(0), 10);
     EXPECT_EQ(results_.modified(0), 1000u);
