@@ -132,8 +132,6 @@ bool FindWindow::show(HWND owner, const std::u16string& placementKey) {
     return true;
 }
 
-void FindWindow::windowMade() {}
-
 void FindWindow::windowGone() {
     stopSearch();
     pattern_ = regex_ = findButton_ = list_ = highlight_ = kinds_ = nullptr;

@@ -91,7 +91,6 @@ class FindWindow : public ui::PaneWindow {
     struct Inbox;
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void windowMade() override;
     void windowGone() override;
     void createControls();
     void layout();
