@@ -3,6 +3,8 @@
 #include "base/formats.h"
 #include "base/text.h"
 #include "base/wide_text_win32.h"
+#include "find/filter_values.h"
+#include "find/matcher.h"
 #include "find/query.h"
 #include "panes/file_facts_win32.h"
 #include "scan/volumes.h"
@@ -391,13 +393,13 @@ std::optional<find::Query> FindWindow::queryFromBoxes() {
     }
     switch (SendMessageW(show_, CB_GETCURSEL, 0, 0)) {
         case 1:
-            query.only = find::Only::Files;
+            query.only = find::Query::Only::Files;
             break;
         case 2:
-            query.only = find::Only::Folders;
+            query.only = find::Query::Only::Folders;
             break;
         default:
-            query.only = find::Only::Everything;
+            query.only = find::Query::Only::Everything;
             break;
     }
     return query;
@@ -418,7 +420,7 @@ void FindWindow::find() {
         updateStatus();
         return;
     }
-    auto compiled = find::Matcher::compile(*query);
+    auto compiled = find::Matcher::create(*query);
     if (const find::QueryError* error = std::get_if<find::QueryError>(&compiled)) {
         status_ = u"Regular expression: " + error->message + u" (at character " +
                   base::countText(static_cast<std::int64_t>(error->position) + 1) + u").";
