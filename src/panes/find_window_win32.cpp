@@ -422,8 +422,8 @@ void FindWindow::find() {
     }
     auto compiled = find::Matcher::create(*query);
     if (const find::QueryError* error = std::get_if<find::QueryError>(&compiled)) {
-        status_ = u"Regular expression: " + error->message + u" (at character " +
-                  base::countText(static_cast<std::int64_t>(error->position) + 1) + u").";
+        // The message says where the mistake is.
+        status_ = u"Regular expression: " + error->message;
         updateStatus();
         return;
     }

@@ -121,7 +121,7 @@ TEST_F(FindWindowTest, ABadQuerySaysWhyAndTheHighlightDimsAllButTheResults) {
     ASSERT_TRUE(pumpUntil(main, [&] {
         return find.statusText().rfind(u"Regular expression", 0) == 0;
     })) << base::toUtf8(find.statusText());
-    EXPECT_NE(find.statusText().find(u"at character"), std::u16string::npos);
+    EXPECT_NE(find.statusText().find(u" at 0"), std::u16string::npos) << "where the ( is";
     EXPECT_TRUE(find.results().empty());
 
     // A size the filter cannot read names its box.
