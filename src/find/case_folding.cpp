@@ -7,12 +7,11 @@ namespace find {
 
 namespace {
 
-// Everything below this folds by the table; above it only kSigns fold.
-constexpr char32_t kTableEnd = 0x530;
+using detail::kFoldTableEnd;
 
-// A run of characters that fold alike: every one by `delta`, or (with `alternate`) only those
-// whose parity differs from the last's, as in the upper/lower pairs of the extended Latin,
-// Greek and Cyrillic blocks.
+// A run of characters that fold alike: every one by `delta`, or (with `alternate`) every other one
+// from the first, as in the capital and small pairs of the extended Latin, Greek and Cyrillic
+// blocks, where the capital comes first.
 struct Run {
     char32_t first;
     char32_t last;
@@ -45,13 +44,12 @@ constexpr Pair kPairs[] = {
 
 constexpr Pair kSigns[] = {{0x1E9E, 0xDF}, {0x2126, 0x3C9}, {0x212A, 0x6B}, {0x212B, 0xE5}};
 
-constexpr std::array<char16_t, kTableEnd> makeTable() {
-    std::array<char16_t, kTableEnd> table{};
-    for (char32_t c = 0; c < kTableEnd; ++c) {
+constexpr std::array<char16_t, kFoldTableEnd> makeTable() {
+    std::array<char16_t, kFoldTableEnd> table{};
+    for (char32_t c = 0; c < kFoldTableEnd; ++c) {
         table[c] = static_cast<char16_t>(c);
     }
     for (const Run& run : kRuns) {
-        // In an alternating run the upper-case letter comes first, so it shares the run's parity.
         for (char32_t c = run.first; c <= run.last; ++c) {
             if (!run.alternate || (c - run.first) % 2 == 0) {
                 table[c] = static_cast<char16_t>(static_cast<std::int32_t>(c) + run.delta);
@@ -64,14 +62,14 @@ constexpr std::array<char16_t, kTableEnd> makeTable() {
     return table;
 }
 
-constexpr std::array<char16_t, kTableEnd> kTable = makeTable();
-
 }  // namespace
 
-char32_t foldCase(char32_t c) {
-    if (c < kTableEnd) {
-        return kTable[c];
-    }
+namespace detail {
+
+// Made while compiling, so no thread can see it half filled.
+constinit const std::array<char16_t, kFoldTableEnd> kFoldTable = makeTable();
+
+char32_t foldAboveTable(char32_t c) {
     if (c >= 0x1E9E && c <= 0x212B) {
         for (const Pair& sign : kSigns) {
             if (sign.from == c) {
@@ -81,5 +79,7 @@ char32_t foldCase(char32_t c) {
     }
     return c;
 }
+
+}  // namespace detail
 
 }  // namespace find

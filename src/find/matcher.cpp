@@ -38,9 +38,6 @@ Matcher::Matcher(const Query& query, std::optional<NameRegex> regex)
 
 bool Matcher::within(std::uint32_t time, const std::optional<std::uint32_t>& after,
                      const std::optional<std::uint32_t>& before) {
-    if (!after && !before) {
-        return true;
-    }
     return time != 0 && (!after || time >= *after) && (!before || time < *before);
 }
 
@@ -52,17 +49,18 @@ bool Matcher::matchesName(std::u16string_view name) const {
 }
 
 bool Matcher::matches(const scan::NodeStore& store, scan::NodeId row) const {
-    const bool folder = (store.flags.get(row) & scan::FlagFolder) != 0;
-    if ((only_ == Query::Only::Files && folder) || (only_ == Query::Only::Folders && !folder)) {
-        return false;
-    }
-    if (largerThan_ || smallerThan_) {
-        if (folder) {
+    // Each column is read only when a filter needs it: a search is bound by memory, not by tests.
+    if (only_ != Query::Only::Everything || largerThan_ || smallerThan_) {
+        const bool folder = (store.flags.get(row) & scan::FlagFolder) != 0;
+        if ((only_ == Query::Only::Files && folder) || (only_ == Query::Only::Folders && !folder)) {
             return false;
         }
-        const std::uint64_t size = store.size.get(row);
-        if ((largerThan_ && size <= *largerThan_) || (smallerThan_ && size >= *smallerThan_)) {
-            return false;
+        if (largerThan_ || smallerThan_) {
+            const std::uint64_t size = store.size.get(row);
+            if (folder || (largerThan_ && size <= *largerThan_) ||
+                (smallerThan_ && size >= *smallerThan_)) {
+                return false;
+            }
         }
     }
     if (!kinds_.empty()) {
@@ -71,11 +69,15 @@ bool Matcher::matches(const scan::NodeStore& store, scan::NodeId row) const {
             return false;
         }
     }
-    if (!within(store.modified.get(row), modifiedAfter_, modifiedBefore_) ||
+    if ((modifiedAfter_ || modifiedBefore_) &&
+        !within(store.modified.get(row), modifiedAfter_, modifiedBefore_)) {
+        return false;
+    }
+    if ((createdAfter_ || createdBefore_) &&
         !within(store.created.get(row), createdAfter_, createdBefore_)) {
         return false;
     }
-    return matchesName(store.nameView(row));
+    return (!wildcard_ && !regex_) || matchesName(store.nameView(row));
 }
 
 }  // namespace find

@@ -30,6 +30,7 @@ class Matcher {
   private:
     Matcher(const Query& query, std::optional<NameRegex> regex);
 
+    // Whether a known time lies in [after, before); either bound may be missing, not both.
     static bool within(std::uint32_t time, const std::optional<std::uint32_t>& after,
                        const std::optional<std::uint32_t>& before);
     bool matchesName(std::u16string_view name) const;
