@@ -39,6 +39,17 @@ constexpr Extension kExtensions[] = {
     {u"f.log", 2, 50e3},      {u"f.tmp", 1, 30e3},    {u"LICENSE", 1, 10e3},
 };
 
+// The beginnings of the names of files in the named store, each followed by four digits and the
+// extension; they are what people and programs name files, and the find benchmark's patterns
+// look for some of them.
+constexpr std::u16string_view kStems[] = {
+    u"img_",  u"IMG_", u"DSC",    u"report ", u"data",  u"lib",     u"part-", u"node_",
+    u"index", u"main", u"readme", u"Setup",   u"video", u"backup_", u"cache", u"test_",
+};
+// The times of the named store: the ten years before 2025-01-01.
+constexpr std::uint32_t kLatest = 1'735'689'600;
+constexpr std::uint32_t kTimeSpan = 10 * 365 * 86'400;
+
 // Files per folder: log-normal, median e^2.2 ≈ 9, mean about 27, a tail into the thousands.
 constexpr double kFilesMu = 2.2;
 constexpr double kFilesSigma = 1.5;
@@ -58,7 +69,7 @@ struct Pending {
 
 class Generator {
   public:
-    explicit Generator(SyntheticStore& out) : out_(out), random_(20240611) {
+    Generator(SyntheticStore& out, bool named) : out_(out), named_(named), random_(20240611) {
         scan::ensureKindTable();
         std::vector<double> weights;
         for (const Extension& extension : kExtensions) {
@@ -166,6 +177,41 @@ class Generator {
         store.parent.set(row, parent);
         store.kind.set(row, scan::KindFolder);
         store.flags.set(row, scan::FlagFolder);
+        if (named_) {
+            store.setName(row, row == 0 ? std::u16string(u"C:\\")
+                                        : u"folder " + digits(static_cast<std::uint32_t>(row)));
+            setTimes(row);
+        }
+    }
+
+    static std::u16string digits(std::uint32_t value) {
+        std::u16string text;
+        do {
+            text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
+            value /= 10;
+        } while (value != 0);
+        return text;
+    }
+
+    // A stem, four digits and the extension, or the extension's whole name when it has no dot.
+    void nameFile(scan::NodeId row, std::u16string_view extension) {
+        std::u16string name;
+        if (extension.front() == u'f') {
+            name = kStems[naming_() % std::size(kStems)];
+            const std::u16string number = digits(static_cast<std::uint32_t>(naming_() % 10'000));
+            name.append(4 - number.size(), u'0');
+            name += number;
+            extension.remove_prefix(1);
+        }
+        name += extension;
+        out_.store.setName(row, name);
+    }
+
+    void setTimes(scan::NodeId row) {
+        const std::uint32_t modified = kLatest - static_cast<std::uint32_t>(naming_() % kTimeSpan);
+        const auto age = static_cast<std::uint32_t>(naming_() % (modified - (kLatest - kTimeSpan)));
+        out_.store.modified.set(row, modified);
+        out_.store.created.set(row, modified - age);
     }
 
     void addFile(scan::NodeId row, scan::NodeId parent) {
@@ -182,10 +228,17 @@ class Generator {
         store.kind.set(row, kinds_[extension]);
         store.size.set(row, size);
         store.allocated.set(row, allocated);
+        if (named_) {
+            nameFile(row, kExtensions[extension].name);
+            setTimes(row);
+        }
     }
 
     SyntheticStore& out_;
+    bool named_;
     std::mt19937_64 random_;
+    // Names and times draw from their own sequence, so the named store has the same shape.
+    std::mt19937_64 naming_{7};
     std::uniform_real_distribution<double> unit_{0.0, 1.0};
     std::normal_distribution<double> normal_{0.0, 1.0};
     std::discrete_distribution<std::size_t> pickExtension_;
@@ -201,11 +254,11 @@ namespace {
 using StoreCache = std::map<std::uint64_t, std::unique_ptr<SyntheticStore>>;
 
 const SyntheticStore& madeOnce(StoreCache& made, std::uint64_t files,
-                               void (Generator::*generate)(std::uint64_t)) {
+                               void (Generator::*generate)(std::uint64_t), bool named = false) {
     std::unique_ptr<SyntheticStore>& slot = made[files];
     if (!slot) {
         slot = std::make_unique<SyntheticStore>();
-        (Generator(*slot).*generate)(files);
+        (Generator(*slot, named).*generate)(files);
     }
     return *slot;
 }
@@ -220,6 +273,11 @@ const SyntheticStore& syntheticStore(std::uint64_t files) {
 const SyntheticStore& flatStore(std::uint64_t files) {
     static StoreCache made;
     return madeOnce(made, files, &Generator::runFlat);
+}
+
+const SyntheticStore& namedStore(std::uint64_t files) {
+    static StoreCache made;
+    return madeOnce(made, files, &Generator::run, true);
 }
 
 }  // namespace bench

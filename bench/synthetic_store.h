@@ -30,4 +30,9 @@ const SyntheticStore& syntheticStore(std::uint64_t files);
 // The same files with no folders at all: every one a child of the root. Kept like the above.
 const SyntheticStore& flatStore(std::uint64_t files);
 
+// The same drive as syntheticStore with a name on every row ("img_0042.jpg", "report 7310.pdf",
+// "folder 118", …) and modification and creation times over the ten years before 2025, for the
+// find benchmarks. Kept like the above.
+const SyntheticStore& namedStore(std::uint64_t files);
+
 }  // namespace bench

@@ -1,5 +1,11 @@
 #include "cli/arguments.h"
 
+#include "base/text.h"
+#include "find/case_folding.h"
+#include "find/filter_values.h"
+#include "find/matcher.h"
+#include "scan/file_kinds.h"
+
 #include <optional>
 
 namespace cli {
@@ -69,6 +75,73 @@ bool parseSize(std::u16string_view text, int& width, int& height) {
     return true;
 }
 
+// The kind a user names as the program shows it, in any case.
+std::optional<scan::FileKind> kindNamed(std::u16string_view name) {
+    const auto folded = [](std::u16string_view text) {
+        std::u16string out(text);
+        for (char16_t& unit : out) {
+            unit = static_cast<char16_t>(find::foldCase(unit));
+        }
+        return out;
+    };
+    scan::ensureKindTable();
+    const std::u16string wanted = folded(name);
+    for (std::size_t kind = 0; kind < scan::kindCount(); ++kind) {
+        const auto fileKind = static_cast<scan::FileKind>(kind);
+        if (folded(scan::kindName(fileKind)) == wanted) {
+            return fileKind;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads the value of one of the options that choose what to list; false with `error` set when
+// the value is not one it takes.
+bool takeFilter(const std::u16string& name, const std::u16string& value, find::Query& query,
+                std::u16string& error) {
+    const std::string text = base::toUtf8(value);
+    if (name == u"--find") {
+        query.pattern = value;
+    } else if (name == u"--larger-than" || name == u"--smaller-than") {
+        const std::optional<std::uint64_t> size = find::parseSize(text);
+        if (!size) {
+            error = name + u" takes a size such as 700k, 1.5GB or 2GiB";
+            return false;
+        }
+        (name == u"--larger-than" ? query.largerThan : query.smallerThan) = size;
+    } else if (name == u"--kind") {
+        const std::optional<scan::FileKind> kind = kindNamed(value);
+        if (!kind) {
+            error = u"--kind takes the name of a file kind, and none is named " + value;
+            return false;
+        }
+        query.kinds.push_back(*kind);
+    } else {
+        const std::optional<std::uint32_t> date = find::parseDate(text);
+        if (!date) {
+            error = name + u" takes a date such as 2024-03-01 or 2024-03-01T14:30 (UTC unless " +
+                    u"an offset such as +01:00 follows)";
+            return false;
+        }
+        if (name == u"--modified-after") {
+            query.modifiedAfter = date;
+        } else if (name == u"--modified-before") {
+            query.modifiedBefore = date;
+        } else if (name == u"--created-after") {
+            query.createdAfter = date;
+        } else {
+            query.createdBefore = date;
+        }
+    }
+    return true;
+}
+
+bool isFilter(const std::u16string& name) {
+    return name == u"--find" || name == u"--larger-than" || name == u"--smaller-than" ||
+           name == u"--modified-after" || name == u"--modified-before" ||
+           name == u"--created-after" || name == u"--created-before" || name == u"--kind";
+}
+
 }  // namespace
 
 ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
@@ -76,6 +149,7 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
     CliOptions& options = parsed.options;
     std::vector<std::u16string> paths;
     bool sizeGiven = false;
+    bool findGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::u16string& argument = arguments[i];
@@ -93,13 +167,16 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
             name = argument.substr(0, equals);
             attached = argument.substr(equals + 1);
         }
-        if (name == u"--help" || name == u"-h" || name == u"--version" || name == u"--logical") {
+        if (name == u"--help" || name == u"-h" || name == u"--version" || name == u"--logical" ||
+            name == u"--regex") {
             if (attached) {
                 parsed.error = name + u" takes no value";
                 return parsed;
             }
             if (name == u"--logical") {
                 options.logical = true;
+            } else if (name == u"--regex") {
+                options.query.regularExpression = true;
             } else if (name == u"--version") {
                 options.version = true;
             } else {
@@ -109,7 +186,7 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
         }
         const bool known = name == u"--measure" || name == u"--method" || name == u"--threads" ||
                            name == u"--top" || name == u"--csv" || name == u"--treemap" ||
-                           name == u"--size" || name == u"--history-folder";
+                           name == u"--size" || name == u"--history-folder" || isFilter(name);
         if (!known) {
             parsed.error = u"unknown option " + name;
             return parsed;
@@ -123,7 +200,13 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
             parsed.error = name + u" needs a value";
             return parsed;
         }
-        if (name == u"--measure") {
+        if (isFilter(name)) {
+            if (!takeFilter(name, value, options.query, parsed.error)) {
+                return parsed;
+            }
+            options.filtered = true;
+            findGiven = findGiven || name == u"--find";
+        } else if (name == u"--measure") {
             const auto measure = choiceOf(value, kMeasures);
             if (!measure) {
                 parsed.error = u"--measure takes current, month, half-year or since-last";
@@ -175,8 +258,17 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
     if (options.help || options.version) {
         return parsed;
     }
+    if (options.query.regularExpression) {
+        const auto matcher = find::Matcher::create(options.query);
+        if (const auto* mistake = std::get_if<find::QueryError>(&matcher)) {
+            parsed.error = u"--find: " + mistake->message;
+            return parsed;
+        }
+    }
     if (sizeGiven && options.treemapFile.empty()) {
         parsed.error = u"--size needs --treemap";
+    } else if (options.query.regularExpression && !findGiven) {
+        parsed.error = u"--regex needs --find";
     } else if (paths.empty()) {
         parsed.error = u"no PATH to scan";
     } else if (paths.size() > 1) {
@@ -221,6 +313,26 @@ std::u16string helpText() {
            u"                     user's data folder\n"
            u"  --help             show this text\n"
            u"  --version          show the version\n"
+           u"\n"
+           u"Finding (the largest items and the CSV then hold only the items that match all that\n"
+           u"is given, and the summary counts them; names are matched, not paths, in any case):\n"
+           u"  --find PATTERN     names matching PATTERN: * for any run of characters, ? for one;\n"
+           u"                     without * or ?, names that contain PATTERN; *.* is every name\n"
+           u"  --regex            PATTERN is a regular expression, found anywhere in the name\n"
+           u"                     unless anchored with ^ or $\n"
+           u"  --larger-than SIZE, --smaller-than SIZE\n"
+           u"                     files longer or shorter than SIZE (never folders): bytes, or\n"
+           u"                     with k, M, G, T (powers of 1000) or KiB, MiB, GiB, TiB:\n"
+           u"                     700k, 1.5GB, 2GiB\n"
+           u"  --modified-after DATE, --modified-before DATE\n"
+           u"  --created-after DATE, --created-before DATE\n"
+           u"                     items changed or made at or after DATE, or before it: ISO 8601\n"
+           u"                     such as 2024-03-01 (the start of that day) or\n"
+           u"                     2024-03-01T14:30, UTC unless an offset such as +01:00 follows;\n"
+           u"                     items whose time is unknown never match\n"
+           u"  --kind NAME        items of the file kind NAME, as the file kinds list names it\n"
+           u"                     (\"MPEG-4 movie\", Folder); given more than once, items of any\n"
+           u"                     of the kinds named\n"
            u"\n"
            u"Exit status: 0 when the scan completed, 1 when PATH cannot be scanned or a file\n"
            u"cannot be written, 2 for a wrong command line, 130 when stopped with Ctrl+C.\n"

@@ -2,6 +2,7 @@
 
 // The command line of rozovizov-cli, parsed into options without touching the file system.
 
+#include "find/query.h"
 #include "scan/measures.h"
 #include "scan/scan_method.h"
 
@@ -23,6 +24,11 @@ struct CliOptions {
     std::u16string historyFolder;  // empty: the user's data folder
     int width = 1920;
     int height = 1080;
+    // With `filtered` (any of --find, --regex, --larger-than, --smaller-than, --modified-after,
+    // --modified-before, --created-after, --created-before and --kind given), the largest items
+    // and the CSV hold only what matches `query`; its regular expression, if any, is valid.
+    find::Query query;
+    bool filtered = false;
     bool help = false;
     bool version = false;
 };

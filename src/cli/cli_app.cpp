@@ -8,6 +8,7 @@
 #include "cli/output_file.h"
 #include "cli/report.h"
 #include "cli/terminal_text.h"
+#include "find/search.h"
 #include "history/scan_history.h"
 #include "scan/scan_controller.h"
 #include "scan/status_text.h"
@@ -21,6 +22,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #ifndef ROZOVIZOV_VERSION
@@ -156,14 +158,15 @@ bool cannotWrite(const std::u16string& path, const std::u16string& reason) {
     return false;
 }
 
-bool writeCsvFile(const scan::NodeStore& store, const std::u16string& path) {
+bool writeCsvFile(const scan::NodeStore& store, const std::u16string& path,
+                  const std::vector<scan::NodeId>* only) {
     std::u16string reason;
     OutputFile file;
     if (!file.open(path, reason)) {
         return cannotWrite(path, reason);
     }
     errno = 0;
-    if (!writeCsv(store, scan::pathSeparator(), file.stream())) {
+    if (!writeCsv(store, scan::pathSeparator(), file.stream(), only)) {
         return cannotWrite(path, writeFailureReason(errno));
     }
     return file.finish(reason) || cannotWrite(path, reason);
@@ -206,7 +209,19 @@ bool namesSameFile(const std::u16string& a, const std::u16string& b) {
     return scan::samePathText(first.empty() ? a : first, second.empty() ? b : second);
 }
 
-void printSummary(const scan::ScanController& controller, const CliOptions& options) {
+// The rows that match the command line's query, ascending; only when it asked for any.
+std::optional<std::vector<scan::NodeId>> matchingRows(const scan::Scanner& scanner,
+                                                      const CliOptions& options) {
+    if (!options.filtered) {
+        return std::nullopt;
+    }
+    // The arguments were checked, so the query compiles.
+    auto compiled = find::Matcher::create(options.query);
+    return find::findAll(scanner.sharedStore(), std::get<find::Matcher>(compiled));
+}
+
+void printSummary(const scan::ScanController& controller, const CliOptions& options,
+                  const std::vector<scan::NodeId>* found) {
     const scan::Scanner& scanner = *controller.scanner();
     const scan::NodeStore& store = scanner.store();
     const scan::ScanResult& result = controller.lastResult();
@@ -220,11 +235,18 @@ void printSummary(const scan::ScanController& controller, const CliOptions& opti
     if (controller.fileTableRefused() && !result.note.empty()) {
         text += terminalSafe(result.note) + u"\n";
     }
+    if (found != nullptr) {
+        text += matchesText(store, *found, options.measure, options.logical);
+    }
     text += u"\n";
-    const auto items =
-        largestItems(store, options.measure, options.logical, options.top, scan::pathSeparator());
+    const auto items = found != nullptr
+                           ? largestItemsAmong(store, *found, options.measure, options.logical,
+                                               options.top, scan::pathSeparator())
+                           : largestItems(store, options.measure, options.logical, options.top,
+                                          scan::pathSeparator());
     if (options.top > 0) {
-        text += largestItemsText(store, items, options.measure, options.logical) + u"\n";
+        text += largestItemsText(store, items, options.measure, options.logical, found != nullptr) +
+                u"\n";
     }
     text += kindsText(scanner.kindTotals(), options.measure, options.logical);
     printOut(text);
@@ -287,13 +309,15 @@ int runCli(const std::vector<std::u16string>& arguments) {
         printError(u"cannot scan " + terminalSafe(options.root) + u": " + controller.rootProblem());
         return kExitFailed;
     }
-    printSummary(controller, options);
+    const std::optional<std::vector<scan::NodeId>> found = matchingRows(*scanner, options);
+    const std::vector<scan::NodeId>* matching = found ? &*found : nullptr;
+    printSummary(controller, options, matching);
     if (controller.stopped()) {
         return kExitInterrupted;
     }
     bool written = true;
     if (!options.csvFile.empty()) {
-        written = writeCsvFile(scanner->store(), options.csvFile) && written;
+        written = writeCsvFile(scanner->store(), options.csvFile, matching) && written;
     }
     if (!options.treemapFile.empty()) {
         written = writeTreemapFile(scanner->store(), options) && written;

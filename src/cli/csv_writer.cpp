@@ -91,7 +91,8 @@ std::string flagWords(std::uint8_t flags) {
     return words;
 }
 
-bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out) {
+bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out,
+              const std::vector<scan::NodeId>* only) {
     std::string buffer = "path,kind,size,allocated,files,created,flags\r\n";
     bool good = true;
     const auto flush = [&] {
@@ -105,9 +106,21 @@ bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out) 
         flush();
         return good && std::fflush(out) == 0;
     }
+    std::vector<bool> wanted;
+    if (only != nullptr) {
+        wanted.resize(store.publishedCount());
+        for (const scan::NodeId row : *only) {
+            if (row < wanted.size()) {
+                wanted[row] = true;
+            }
+        }
+    }
     const std::u16string root = store.nameOf(0);
     scan::visitLiveNodesWithPaths(
         store, 0, separator, [&](scan::NodeId row, std::u16string_view relative) {
+            if (only != nullptr && (row >= wanted.size() || !wanted[row])) {
+                return;
+            }
             appendCsvField(buffer, base::toUtf8(scan::joinedPath(root, relative, separator)));
             buffer.push_back(',');
             appendCsvField(buffer, base::toUtf8(scan::kindName(store.kind.get(row))));

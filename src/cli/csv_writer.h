@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -23,7 +24,10 @@ std::string isoTimeText(std::uint32_t seconds);
 std::string flagWords(std::uint8_t flags);
 
 // Writes the header and one row per live node (parents first) to `out`, a file opened for
-// binary writing. Holds one buffer of output at a time. False when a write failed.
-bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out);
+// binary writing; with `only`, the live nodes among those rows alone (ascending, as a search
+// answers them). Holds one buffer of output at a time, and with `only` a bit per row. False when
+// a write failed.
+bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out,
+              const std::vector<scan::NodeId>* only = nullptr);
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include "base/formats.h"
 #include "cli/terminal_text.h"
+#include "find/result_totals.h"
 #include "scan/file_kinds.h"
 #include "scan/live_nodes.h"
 
@@ -32,17 +33,18 @@ bool ranksBefore(const LargestItem& a, const LargestItem& b) {
     return a.value != b.value ? a.value > b.value : a.row < b.row;
 }
 
-}  // namespace
-
-std::vector<LargestItem> largestItems(const scan::NodeStore& store, scan::Measure measure,
-                                      bool logical, std::size_t count, char16_t separator) {
+// Keeps the `count` largest of the rows `forEachRow` offers, and gives them their paths.
+template <class ForEachRow>
+std::vector<LargestItem> largestOf(const scan::NodeStore& store, ForEachRow forEachRow,
+                                   scan::Measure measure, bool logical, std::size_t count,
+                                   char16_t separator) {
     std::vector<LargestItem> heap;
     if (count == 0) {
         return heap;
     }
     heap.reserve(count + 1);
     // A heap whose front is the item that ranks last, so it is the one replaced.
-    scan::visitLiveNodes(store, 0, [&](scan::NodeId row, std::uint32_t) {
+    forEachRow([&](scan::NodeId row) {
         if (row == 0) {
             return;
         }
@@ -75,9 +77,32 @@ std::vector<LargestItem> largestItems(const scan::NodeStore& store, scan::Measur
     return heap;
 }
 
+}  // namespace
+
+std::vector<LargestItem> largestItems(const scan::NodeStore& store, scan::Measure measure,
+                                      bool logical, std::size_t count, char16_t separator) {
+    const auto everyLiveRow = [&store](auto offer) {
+        scan::visitLiveNodes(store, 0, [&offer](scan::NodeId row, std::uint32_t) { offer(row); });
+    };
+    return largestOf(store, everyLiveRow, measure, logical, count, separator);
+}
+
+std::vector<LargestItem> largestItemsAmong(const scan::NodeStore& store,
+                                           const std::vector<scan::NodeId>& rows,
+                                           scan::Measure measure, bool logical, std::size_t count,
+                                           char16_t separator) {
+    const auto eachOfRows = [&rows](auto offer) {
+        for (const scan::NodeId row : rows) {
+            offer(row);
+        }
+    };
+    return largestOf(store, eachOfRows, measure, logical, count, separator);
+}
+
 std::u16string largestItemsText(const scan::NodeStore& store, const std::vector<LargestItem>& items,
-                                scan::Measure measure, bool logical) {
-    std::u16string text = u"Largest items (" + measureHeading(measure, logical) + u")\n";
+                                scan::Measure measure, bool logical, bool matching) {
+    std::u16string text = (matching ? u"Largest matching items (" : u"Largest items (") +
+                          measureHeading(measure, logical) + u")\n";
     std::size_t kindWidth = 0;
     for (const LargestItem& item : items) {
         kindWidth = std::max(kindWidth, scan::kindName(store.kind.get(item.row)).size());
@@ -91,6 +116,16 @@ std::u16string largestItemsText(const scan::NodeStore& store, const std::vector<
         text += u"  (none)\n";
     }
     return text;
+}
+
+std::u16string matchesText(const scan::NodeStore& store, const std::vector<scan::NodeId>& rows,
+                           scan::Measure measure, bool logical) {
+    const find::ResultTotals totals = find::totalsOf(store, rows, measure, !logical);
+    return u"Matched " + base::countOf(static_cast<std::int64_t>(rows.size()), u"item", u"items") +
+           u" · " + base::countOf(static_cast<std::int64_t>(totals.files), u"file", u"files") +
+           u" · " +
+           base::countOf(static_cast<std::int64_t>(totals.folders), u"folder", u"folders") +
+           u" · " + base::sizeText(static_cast<std::int64_t>(totals.value)) + u"\n";
 }
 
 std::u16string kindsText(const scan::KindTotals& totals, scan::Measure measure, bool logical) {

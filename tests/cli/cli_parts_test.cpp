@@ -84,6 +84,21 @@ TEST(Arguments, MistakesAreNamed) {
         {{"a", "b"}, "only one PATH is taken, and b is another"},
         {{"a", "--top", "3", "b", "c"}, "only one PATH is taken, and b is another"},
         {{""}, "the PATH is empty"},
+        {{"--find", "x(((", "--regex", "p"}, "--find: missing ) for ( at 3"},
+        {{"--regex", "--find", "[z-a]", "p"}, "--find: range out of order at 1"},
+        {{"--regex", "p"}, "--regex needs --find"},
+        {{"--regex=yes", "--find", "a", "p"}, "--regex takes no value"},
+        {{"--larger-than", "lots", "p"}, "--larger-than takes a size such as 700k, 1.5GB or 2GiB"},
+        {{"--smaller-than", "-1", "p"}, "--smaller-than takes a size such as 700k, 1.5GB or 2GiB"},
+        {{"--modified-after", "2024-02-30", "p"},
+         "--modified-after takes a date such as 2024-03-01 or 2024-03-01T14:30 (UTC unless an "
+         "offset such as +01:00 follows)"},
+        {{"--created-before=yesterday", "p"},
+         "--created-before takes a date such as 2024-03-01 or 2024-03-01T14:30 (UTC unless an "
+         "offset such as +01:00 follows)"},
+        {{"--kind", "Movies", "p"},
+         "--kind takes the name of a file kind, and none is named Movies"},
+        {{"--kind"}, "--kind needs a value"},
         {{}, "no PATH to scan"},
     };
     for (const Case& c : cases) {
@@ -92,6 +107,36 @@ TEST(Arguments, MistakesAreNamed) {
     }
     EXPECT_EQ(base::toUtf8(parse({"--help", "--bogus"}).error), "unknown option --bogus");
     EXPECT_TRUE(parse({"--version"}).options.version) << "needs no PATH";
+}
+
+TEST(Arguments, FindingOptionsFillTheQuery) {
+    ParsedArguments parsed =
+        parse({"--find", "IMG_*.jp*g", "--larger-than", "1.5 GB", "--smaller-than=2GiB",
+               "--modified-after", "2024-03-01", "--modified-before", "2024-03-01T12:00+01:00",
+               "--created-after=2020-01-01T00:00:00Z", "--created-before", "2021-01-01", "--kind",
+               "jpeg IMAGE", "--kind=folder", "p"});
+    ASSERT_EQ(base::toUtf8(parsed.error), "");
+    const find::Query& q = parsed.options.query;
+    EXPECT_TRUE(parsed.options.filtered);
+    EXPECT_EQ(base::toUtf8(q.pattern), "IMG_*.jp*g");
+    EXPECT_FALSE(q.regularExpression);
+    EXPECT_EQ(q.largerThan, 1'500'000'000u);
+    EXPECT_EQ(q.smallerThan, 2ull << 30);
+    EXPECT_EQ(q.modifiedAfter, 1'709'251'200u);
+    EXPECT_EQ(q.modifiedBefore, 1'709'290'800u);
+    EXPECT_EQ(q.createdAfter, 1'577'836'800u);
+    EXPECT_EQ(q.createdBefore, 1'609'459'200u);
+    ASSERT_EQ(q.kinds.size(), 2u);
+    EXPECT_EQ(base::toUtf8(scan::kindName(q.kinds[0])), "JPEG image");
+    EXPECT_EQ(q.kinds[1], scan::KindFolder);
+
+    parsed = parse({"--smaller-than", "10", "p"});
+    EXPECT_TRUE(parsed.options.filtered) << "a filter alone lists what it lets through";
+    EXPECT_EQ(base::toUtf8(parsed.options.query.pattern), "");
+    parsed = parse({"--regex", "--find", "^a$", "p"});
+    EXPECT_TRUE(parsed.options.query.regularExpression);
+    EXPECT_EQ(base::toUtf8(parse({"--find=", "--regex", "p"}).error), "") << "an empty pattern";
+    EXPECT_FALSE(parse({"p"}).options.filtered);
 }
 
 TEST(Arguments, ListingThreadsStopAtFourPerHardwareThread) {

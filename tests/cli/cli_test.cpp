@@ -4,6 +4,7 @@
 #include "png_reader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -119,6 +120,90 @@ TEST_F(GeneratedTree, TheCsvHoldsOneRowPerItemAndAddsUpToTheRoot) {
     EXPECT_EQ(root[4], "6");
     EXPECT_EQ(sizeOf["a"], "81200");
     EXPECT_EQ(sizeOf[relative("c/odd, name.txt")], "7");
+}
+
+// The rows of a CSV file below its header.
+std::vector<std::vector<std::string>> csvRows(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_TRUE(parseCsv(text, rows)) << text;
+    if (!rows.empty()) {
+        rows.erase(rows.begin());
+    }
+    return rows;
+}
+
+TEST_F(GeneratedTree, FindingListsAndWritesOnlyTheMatchingItems) {
+    const CliRun run = cli(
+        {rootText(), "--find", "*.TXT", "--logical", "--top", "5", "--csv", outText("found.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 7u) << run.out;
+    EXPECT_EQ(lines[1], "Matched 2 items · 2 files · 0 folders · 1.2 kB");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "Largest matching items (Current Size, file lengths)");
+    EXPECT_TRUE(std::regex_match(lines[4], std::regex("  +1\\.2 kB  Document +a.notes\\.txt")))
+        << lines[4];
+    EXPECT_TRUE(std::regex_match(lines[5], std::regex("  +7 B  Document +c.odd, name\\.txt")))
+        << lines[5];
+    EXPECT_EQ(lines[6], "");
+    EXPECT_NE(run.out.find("File kinds"), std::string::npos) << "the kinds stay those of the scan";
+
+    // Rows come in the order the folders were listed.
+    std::map<std::string, std::string> sizes;
+    for (const auto& row : csvRows(out_ / "found.csv")) {
+        sizes[row[0]] = row[2];
+    }
+    EXPECT_EQ(sizes,
+              (std::map<std::string, std::string>{{utf8Of(root_ / "a" / "notes.txt"), "1200"},
+                                                  {utf8Of(root_ / "c" / "odd, name.txt"), "7"}}));
+}
+
+TEST_F(GeneratedTree, FiltersCombineAndMatchNamesInAnyCase) {
+    // 2019-06-01.
+    const auto longAgo = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds(std::chrono::seconds(1'559'347'200)));
+    fs::last_write_time(root_ / "a" / "big.bin", longAgo);
+    fs::last_write_time(root_ / "top.pdf", longAgo);
+    struct Case {
+        std::vector<std::string> options;
+        std::string summary;
+        std::set<std::string> paths;
+    };
+    const Case cases[] = {
+        {{"--modified-before", "2020-01-01"},
+         "Matched 2 items · 2 files · 0 folders · 50.0 kB",
+         {relative("a/big.bin"), "top.pdf"}},
+        {{"--modified-before", "2020-01-01", "--larger-than", "0"},
+         "Matched 1 item · 1 file · 0 folders · 50.0 kB",
+         {relative("a/big.bin")}},
+        {{"--find", "GR\xC3\x96", "--smaller-than", "5k"},
+         "Matched 1 item · 1 file · 0 folders · 4.3 kB",
+         {"gr\xC3\xB6\xC3\x9F"
+          "e.dat"}},
+        {{"--find", "^[ab]$", "--regex", "--kind", "folder"},
+         "Matched 2 items · 0 files · 2 folders · 81.2 kB",
+         {"a", relative("a/b")}},
+        {{"--kind", "Document", "--kind", "PDF document"},
+         "Matched 3 items · 3 files · 0 folders · 1.2 kB",
+         {relative("a/notes.txt"), relative("c/odd, name.txt"), "top.pdf"}},
+        {{"--find", "nothing of the sort"}, "Matched 0 items · 0 files · 0 folders · 0 B", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{rootText(), "--logical", "--top",
+                                           "0",        "--csv",     outText("found.csv")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.summary);
+        const CliRun run = cli(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(linesOf(run.out)[1], c.summary);
+        std::set<std::string> paths;
+        for (const auto& row : csvRows(out_ / "found.csv")) {
+            paths.insert(row[0].substr(rootText().size() + 1));
+        }
+        EXPECT_EQ(paths, c.paths);
+    }
 }
 
 TEST_F(GeneratedTree, TheTreemapIsAPictureOfTheAskedSize) {
@@ -259,6 +344,10 @@ TEST_F(GeneratedTree, ACommandLineMistakeExitsWithTwoAndAHint) {
         {rootText(), "--csv"},
         {rootText(), "--csv", outText("same"), "--treemap", outText("same")},
         {rootText(), "--csv", outText("same"), "--treemap", utf8Of(out_ / "x" / ".." / "same")},
+        {rootText(), "--find", "x(((", "--regex"},
+        {rootText(), "--larger-than", "lots"},
+        {rootText(), "--modified-before", "2024-13-01"},
+        {rootText(), "--kind", "Nonsense"},
     };
     for (const auto& arguments : mistakes) {
         std::string shown;
