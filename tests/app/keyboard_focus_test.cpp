@@ -188,7 +188,7 @@ TEST_F(KeyboardFocusTest, EnterAndTheArrowsDoWhatTheMouseWouldInTheListAndTheTre
     for (const auto& arrow : arrows) {
         const scan::NodeId expected = view.model().nodeBeside(arrow.direction);
         harness::pressKey(arrow.key);
-        if (expected < 0) {
+        if (expected == scan::kNoNode) {
             continue;
         }
         EXPECT_TRUE(pumpUntil(main_, [&] { return view.selectedNode() == expected; }));
