@@ -68,7 +68,7 @@ std::u16string textOf(HWND control) {
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(control, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
-    return base::fromWide(text);
+    return base::fromWide(text.data(), text.size());
 }
 
 std::u16string trimmed(const std::u16string& text) {

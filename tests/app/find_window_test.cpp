@@ -4,6 +4,7 @@
 // accelerators.
 
 #include "app/commands.h"
+#include "base/text.h"
 
 #include "file_contents.h"
 #include "main_window_fixture.h"
