@@ -188,7 +188,7 @@ TEST_F(KeyboardFocusTest, EnterAndTheArrowsDoWhatTheMouseWouldInTheListAndTheTre
     for (const auto& arrow : arrows) {
         const scan::NodeId expected = view.model().nodeBeside(arrow.direction);
         harness::pressKey(arrow.key);
-        if (expected < 0) {
+        if (expected == scan::kNoNode) {
             continue;
         }
         EXPECT_TRUE(pumpUntil(main_, [&] { return view.selectedNode() == expected; }));
@@ -214,7 +214,10 @@ TEST_F(KeyboardFocusTest, EnterAndSpacePressTheToolbarsButtons) {
     support::writeFile(tree_.root / "new.bin", 100);
     const auto filesSeen = [&] {
         const scan::Scanner* scanner = main_.controller().scanner();
-        return scanner == nullptr ? 0 : scanner->store().fileCount.get(0);
+        // A scan that has just begun has no row 0 yet, and a row is read only once published.
+        return scanner == nullptr || scanner->store().publishedCount() == 0
+                   ? 0
+                   : scanner->store().fileCount.get(0);
     };
     ASSERT_EQ(filesSeen(), static_cast<std::uint64_t>(tree_.files));
     harness::pressKey(VK_SPACE);
