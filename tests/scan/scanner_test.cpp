@@ -60,7 +60,9 @@ TEST_F(ScannerTest, AScanMatchesWhatTheFileSystemReports) {
     const auto modifiedTime = std::chrono::file_clock::from_sys(
         std::chrono::sys_seconds(std::chrono::seconds(kModified)));
     fs::last_write_time(root_ / "a" / "report.PDF", modifiedTime);
-    fs::last_write_time(root_ / "empty", modifiedTime);
+    // MinGW's library cannot set a folder's time; the folder is then checked for a time only.
+    std::error_code folderTimeUnset;
+    fs::last_write_time(root_ / "empty", modifiedTime, folderTimeUnset);
 
     Scanner scanner(optionsWithThreads(0));
     const ScanResult result = scanner.scan(rootText());
@@ -90,7 +92,7 @@ TEST_F(ScannerTest, AScanMatchesWhatTheFileSystemReports) {
             EXPECT_EQ(store.kind.get(row), KindFolder);
         }
         const std::u16string name = store.nameOf(row);
-        if (name == u"report.PDF" || name == u"empty") {
+        if (name == u"report.PDF" || (name == u"empty" && !folderTimeUnset)) {
             EXPECT_EQ(store.modified.get(row), kModified) << base::toUtf8(path);
         } else {
             EXPECT_NE(store.modified.get(row), 0u) << base::toUtf8(path);
