@@ -136,6 +136,12 @@ TEST_F(FindWindowTest, ABadQuerySaysWhyAndTheHighlightDimsAllButTheResults) {
     SetWindowTextW(find.largerBox(), L"1k");
     find.find();
     ASSERT_TRUE(pumpUntil(main, [&] { return !find.searching() && find.results().size() == 3; }));
+    // The picture of the whole scan: the one asked for at its end, not an earlier one.
+    treemap::TreemapView& view = *main.treemapView();
+    ASSERT_TRUE(pumpUntil(main, [&] {
+        return view.model().picture() != nullptr && !view.schedule().building() &&
+               view.model().picture()->items.size() > 1;
+    }));
     harness::clickAt(find.highlightBox(), {8, 8});
     ASSERT_TRUE(pumpUntil(main, [&] { return main.treemapView()->highlighting(); }));
     const treemap::TreemapImage* picture = main.treemapView()->model().picture();

@@ -152,7 +152,11 @@ TEST_F(KindPaneWindowTest, AClickOnAKindHighlightsItsFilesInTheTreemapUntilClick
     ASSERT_TRUE(main.create(u""));
     ASSERT_TRUE(scanToTheEnd(main, root.u16string()));
     treemap::TreemapView& view = *main.treemapView();
-    ASSERT_TRUE(pumpUntil(main, [&] { return view.model().picture() != nullptr; }));
+    // The picture of the whole scan: the one asked for at its end, not an earlier one.
+    ASSERT_TRUE(pumpUntil(main, [&] {
+        return view.model().picture() != nullptr && !view.schedule().building() &&
+               view.model().picture()->items.size() > 1;
+    }));
     const HWND window = pane(main).window();
     const int rowTop = 24;  // rows by size: JPEG image, Zip archive, Document
     const scan::FileKind zip = pane(main).table().rows()[1].kind;
