@@ -12,9 +12,11 @@
 // Cyrillic; \s: space, tab, the line breaks and no-break space), \t \n \r \f \v, \xHH, \uHHHH and
 // a backslash before any other character that is not a letter or a digit; repeats * + ? {m}
 // {m,} {m,n} (up to 1000, a `?` after one is accepted and changes nothing, as only whether a
-// name matches is asked); alternatives `|`; groups ( ) and (?: ); anchors ^ and $ for the start
-// and end of the name. Matching ignores case (find::foldCase) and looks for the pattern anywhere
-// in the name unless anchored. Characters are code points: a surrogate pair is one character.
+// name matches is asked; a `{` that begins no count stands for itself); alternatives `|`; groups
+// ( ) and (?: ); anchors ^ and $ for the start and end of the name. A pattern whose program would
+// pass kMaxInstructions, such as (a{1000}){1000}, is refused. Matching ignores case
+// (find::foldCase) and looks for the pattern anywhere in the name unless anchored. Characters are
+// code points: a surrogate pair is one character.
 
 #include "find/query.h"
 

@@ -101,16 +101,25 @@ void Search::work() {
 
 std::vector<scan::NodeId> findAll(std::shared_ptr<const scan::NodeStore> store,
                                   const Matcher& matcher, unsigned threads) {
-    std::vector<scan::NodeId> all;
-    // Batches never arrive two at once, and joining the workers makes their rows visible here.
+    std::vector<std::vector<scan::NodeId>> batches;
+    std::size_t rows = 0;
+    // Batches never arrive two at once, and joining the workers makes them visible here.
     Search search(
         std::move(store), matcher,
-        [&all](std::vector<scan::NodeId>&& rows) {
-            all.insert(all.end(), rows.begin(), rows.end());
+        [&](std::vector<scan::NodeId>&& batch) {
+            rows += batch.size();
+            batches.push_back(std::move(batch));
         },
         nullptr, threads);
     search.wait();
-    std::sort(all.begin(), all.end());
+    // Batches never overlap, so putting them in order puts every row in order.
+    std::sort(batches.begin(), batches.end(),
+              [](const auto& a, const auto& b) { return a.front() < b.front(); });
+    std::vector<scan::NodeId> all;
+    all.reserve(rows);
+    for (const std::vector<scan::NodeId>& batch : batches) {
+        all.insert(all.end(), batch.begin(), batch.end());
+    }
     return all;
 }
 

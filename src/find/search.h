@@ -27,11 +27,11 @@ namespace find {
 
 class Search {
   public:
-    // Receives matching rows, ascending within one batch; batches of different workers arrive in
-    // no set order (sort what is gathered). A batch holds up to kBatchRows rows and comes at the
-    // latest when the worker ends the 16,384 rows it was searching, so the first rows arrive
-    // early. Called on a worker thread, never for two batches at once; a callee that shows the
-    // rows in a window posts them to its own thread.
+    // Receives matching rows, ascending within one batch. A batch holds up to kBatchRows rows,
+    // all from one run of kChunkRows rows, and comes at the latest when the worker ends that run,
+    // so the first rows arrive early. Batches arrive in no set order, but never overlap: ordering
+    // the batches by their first rows orders every row. Called on a worker thread, never for two
+    // batches at once; a callee that shows the rows in a window posts them to its own thread.
     using BatchCallback = std::function<void(std::vector<scan::NodeId>&& rows)>;
     // Called once, on a worker thread, after the last batch: `completed` is true when every row
     // was searched and every batch delivered, false when the search was cancelled.
