@@ -41,7 +41,11 @@ void MainWindow::refreshViews(bool fromTimer) {
         kindColours_.rankKinds(scan::kindTotals(scanner->kindTotals(), measure_, false));
     }
     kindPane_->reloadRows();
-    updateFindKinds();
+    // The kinds a search may choose from grow with the scan; a hidden Find window gets them
+    // when it is shown.
+    if (findWindow_ != nullptr && findWindow_->shown()) {
+        updateFindKinds();
+    }
 
     // The blocks follow the drive of this scan and the root as it grows, so they are made anew
     // before every picture.

@@ -1,27 +1,25 @@
 #include "panes/find_results.h"
 
+#include "find/case_folding.h"
+#include "find/result_totals.h"
 #include "scan/removal.h"
 #include "scan/volumes.h"
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace panes {
 
 namespace {
 
-char16_t foldedUnit(char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
-
-// Orders names as a reader expects in a list: letters without regard to case.
+// Orders names as a reader expects in a list: letters without regard to case, folded as the
+// search folds them.
 int compareNames(std::u16string_view a, std::u16string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const char16_t left = foldedUnit(a[i]);
-        const char16_t right = foldedUnit(b[i]);
+        const char32_t left = find::foldCase(a[i]);
+        const char32_t right = find::foldCase(b[i]);
         if (left != right) {
             return left < right ? -1 : 1;
         }
@@ -171,19 +169,11 @@ std::int64_t FindResults::total() const {
     if (store_ == nullptr) {
         return 0;
     }
-    const std::unordered_set<scan::NodeId> found(rows_.begin(), rows_.end());
-    std::int64_t sum = 0;
-    for (const scan::NodeId row : rows_) {
-        bool inside = false;
-        for (scan::NodeId at = row; at != 0 && !inside;) {
-            at = store_->parent.get(at);
-            inside = found.contains(at);
-        }
-        if (!inside) {
-            sum += valueOf(row);
-        }
-    }
-    return sum;
+    // The totals want the rows in ascending order, whatever column the list is sorted by.
+    std::vector<scan::NodeId> ascending = rows_;
+    std::sort(ascending.begin(), ascending.end());
+    return static_cast<std::int64_t>(
+        find::totalsOf(*store_, ascending, measure_, physicalSizes_).value);
 }
 
 }  // namespace panes
