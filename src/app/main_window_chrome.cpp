@@ -7,6 +7,7 @@
 #include "panes/information_panel_win32.h"
 #include "panes/selection_panel_win32.h"
 #include "scan/volumes.h"
+#include "ui/child_control_win32.h"
 #include "ui/theme_win32.h"
 
 #include <iterator>
@@ -26,13 +27,6 @@ RECT clientRectOf(HWND child, HWND parent) {
     GetWindowRect(child, &rectangle);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rectangle), 2);
     return rectangle;
-}
-
-HWND createChild(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style,
-                 int id) {
-    return CreateWindowExW(0, windowClass, text, WS_CHILD | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleW(nullptr), nullptr);
 }
 
 // A menu item; id 0 is a separator.
@@ -147,7 +141,7 @@ void MainWindow::buildChrome() {
 void MainWindow::createToolbar() {
     const HFONT font = ui::uiFont(window_, ui::FontStyle::Regular);
     const auto button = [this, font](const wchar_t* text, int id) {
-        const HWND made = createChild(window_, L"BUTTON", text, BS_OWNERDRAW, id);
+        const HWND made = ui::createChildControl(window_, L"BUTTON", text, BS_OWNERDRAW, id);
         SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         return made;
     };

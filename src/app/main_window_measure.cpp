@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/measure_box.h"
 #include "base/wide_text_win32.h"
+#include "ui/child_control_win32.h"
 #include "ui/drawing_win32.h"
 
 #include <algorithm>
@@ -19,10 +20,8 @@ constexpr int kMeasureListMargins = 12;
 }  // namespace
 
 void MainWindow::createMeasureBox(HFONT font) {
-    measureBox_ =
-        CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
-                        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlMeasureBox)),
-                        GetModuleHandleW(nullptr), nullptr);
+    measureBox_ = ui::createChildControl(window_, L"COMBOBOX", L"", WS_VSCROLL | CBS_DROPDOWNLIST,
+                                         ControlMeasureBox);
     SendMessageW(measureBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     for (int measure = 0; measure < kMeasureCount; ++measure) {
         const std::u16string name = scan::measureName(static_cast<scan::Measure>(measure));

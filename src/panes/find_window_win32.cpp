@@ -8,6 +8,7 @@
 #include "find/query.h"
 #include "panes/file_facts_win32.h"
 #include "scan/volumes.h"
+#include "ui/child_control_win32.h"
 #include "ui/drawing_win32.h"
 #include "ui/registry_win32.h"
 #include "ui/theme_win32.h"
@@ -140,12 +141,10 @@ void FindWindow::windowGone() {
 }
 
 void FindWindow::createControls() {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto make = [&](const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
-                          DWORD extended = 0) {
-        return CreateWindowExW(extended, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
-                               0, window(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               instance, nullptr);
+    const auto make = [this](const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
+                             DWORD extended = 0) {
+        return ui::createChildControl(window(), windowClass, text, WS_VISIBLE | style, id,
+                                      extended);
     };
     const auto label = [&](const wchar_t* text) {
         return make(L"STATIC", text, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0);

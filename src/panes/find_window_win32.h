@@ -125,8 +125,6 @@ class FindWindow : public ui::PaneWindow {
     std::u16string status_;
     std::u16string shownStatus_;
     std::u16string placementKey_;
-    // The text of a list cell stays alive until the list has copied it.
-    std::wstring cellText_;
 
     HWND patternLabel_ = nullptr;
     HWND pattern_ = nullptr;
