@@ -38,17 +38,16 @@ void MainWindow::highlightFound(const panes::FoundSet& found) {
 }
 
 void MainWindow::updateFindKinds() {
-    const scan::Scanner* scanner = controller_.scanner();
     if (!findWindow_) {
         return;
     }
+    const scan::Scanner* scanner = controller_.scanner();
     std::vector<scan::FileKind> kinds;
     if (scanner != nullptr) {
+        // One total per kind that has files.
         for (const scan::KindTotal& total :
              scan::kindTotals(scanner->kindTotals(), scan::MeasureCurrentSize, true)) {
-            if (total.files > 0) {
-                kinds.push_back(static_cast<scan::FileKind>(total.kind));
-            }
+            kinds.push_back(static_cast<scan::FileKind>(total.kind));
         }
     }
     findWindow_->setKinds(kinds);
