@@ -20,6 +20,7 @@ enum Command : int {
     CommandShowInExplorer = 211,
     CommandMoveToRecycleBin = 212,
     CommandFind = 213,
+    CommandDuplicateFiles = 214,
     CommandZoomIn = 220,
     CommandZoomOut = 221,
     CommandZoomToTop = 222,

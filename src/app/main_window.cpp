@@ -79,7 +79,7 @@ void MainWindow::loop() {
 void MainWindow::processMessage(MSG& message) {
     // The Find window takes its own keys first: Del or Backspace typed into its boxes must
     // never reach the accelerators that delete and zoom.
-    if (keyForFindWindow(message)) {
+    if (keyForFindWindow(message) || keyForDuplicatesWindow(message)) {
         return;
     }
     if (keyMovesFocus(message)) {

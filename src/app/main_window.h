@@ -16,6 +16,7 @@
 //   main_window_actions.cpp    the right-click menu and what it does for the item pointed at
 //   main_window_deleting.cpp   the pending deletes and their pane
 //   main_window_find.cpp       the Find window and what its results do here
+//   main_window_duplicates.cpp the Duplicate Files window and what its copies do here
 //   main_window_start_page.cpp the start page, the folder picker and the settings window
 //   main_window_elevation.cpp  the offer to restart as administrator
 //   main_window_updates.cpp    the update check's notice, the About box, "Check for Updates…"
@@ -24,6 +25,7 @@
 #include "app/shell_launchers_win32.h"
 #include "deleting/pending_deletes.h"
 #include "deleting/pending_pane_win32.h"
+#include "panes/duplicates_window_win32.h"
 #include "panes/file_list_pane_win32.h"
 #include "panes/find_window_win32.h"
 #include "panes/kind_pane_win32.h"
@@ -180,6 +182,10 @@ class MainWindow {
     // shows it with the keyboard in its pattern box.
     void showFind();
     panes::FindWindow* findWindow() const { return findWindow_.get(); }
+    // View > Duplicate Files… (Ctrl+Shift+D): makes the Duplicate Files window the first time,
+    // on the current scan, and shows it.
+    void showDuplicates();
+    panes::DuplicatesWindow* duplicatesWindow() const { return duplicatesWindow_.get(); }
 
   private:
     template <typename Owner>
@@ -302,6 +308,12 @@ class MainWindow {
     // Keys for the Find window, which handles them before the accelerators.
     bool keyForFindWindow(MSG& message);
 
+    // main_window_duplicates.cpp
+    // The copies a row of the Duplicate Files window stands for stand out in the treemap, and
+    // `shown` is chosen in the file list; no files: the highlight ends.
+    void showDuplicateFiles(const std::vector<scan::NodeId>& files, scan::NodeId shown);
+    bool keyForDuplicatesWindow(MSG& message);
+
     // main_window_start_page.cpp
     void createStartPage();
     bool keyForSettingsWindow(const MSG& message) const;
@@ -333,6 +345,7 @@ class MainWindow {
     std::unique_ptr<panes::KindPane> kindPane_;
     // Made on first use; goes before the panes its results point into.
     std::unique_ptr<panes::FindWindow> findWindow_;
+    std::unique_ptr<panes::DuplicatesWindow> duplicatesWindow_;
     // The list before its pane, which shows it and so goes first.
     deleting::PendingDeletes pending_;
     std::unique_ptr<deleting::PendingPane> pendingPane_;

@@ -72,6 +72,7 @@ constexpr MenuItem kViewMenu[] = {
     {CommandFileKindsPanel, L"File &Kinds Panel"},
     {CommandSelectionPanel, L"&Selection Panel"},
     {CommandInformationPanel, L"&Information Panel"},
+    {CommandDuplicateFiles, L"&Duplicate Files\u2026\tCtrl+Shift+D"},
     {0, nullptr},
     {CommandShowFreeSpace, L"Show &Free Space"},
     {CommandShowOtherSpace, L"Show O&ther Space on Drive"},
@@ -366,6 +367,9 @@ void MainWindow::followAppearance() {
     followAppearanceInSettings();
     if (findWindow_ != nullptr) {
         findWindow_->followAppearance();
+    }
+    if (duplicatesWindow_ != nullptr) {
+        duplicatesWindow_->followAppearance();
     }
     if (treemapView_ != nullptr) {
         // The free-space block takes its colour from the appearance.

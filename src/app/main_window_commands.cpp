@@ -165,6 +165,9 @@ void MainWindow::command(int id) {
         case CommandFind:
             showFind();
             break;
+        case CommandDuplicateFiles:
+            showDuplicates();
+            break;
         case CommandExit:
             PostMessageW(window_, WM_CLOSE, 0, 0);
             break;

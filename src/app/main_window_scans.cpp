@@ -55,6 +55,9 @@ void MainWindow::openScan(const std::u16string& path) {
     if (findWindow_ != nullptr) {
         findWindow_->setStore(controller_.scanner()->sharedStore());
     }
+    if (duplicatesWindow_ != nullptr) {
+        duplicatesWindow_->setStore(controller_.scanner()->sharedStore());
+    }
     // The root row names the root as the rest of the program does, not as it was typed.
     fileList_->attach(&controller_.scanner()->store(), controller_.rootPath());
     layout();
@@ -90,6 +93,9 @@ void MainWindow::detachScanFromPanes() {
     if (findWindow_ != nullptr) {
         findWindow_->setStore(nullptr);
     }
+    if (duplicatesWindow_ != nullptr) {
+        duplicatesWindow_->setStore(nullptr);
+    }
     if (kindPane_ != nullptr) {
         kindPane_->setScanner(nullptr);
     }
@@ -115,6 +121,9 @@ void MainWindow::onScanEnded(std::uint32_t work) {
     // A folder read again has new rows; the results that pointed into its old ones go.
     if (findWindow_ != nullptr) {
         findWindow_->dropGoneResults();
+    }
+    if (duplicatesWindow_ != nullptr) {
+        duplicatesWindow_->dropGoneFiles();
     }
     SetWindowTextW(stopButton_, L"Stop");
     EnableWindow(stopButton_, TRUE);

@@ -10,8 +10,8 @@
 #include "scan/volumes.h"
 #include "ui/child_control_win32.h"
 #include "ui/drawing_win32.h"
-#include "ui/registry_win32.h"
 #include "ui/theme_win32.h"
+#include "ui/window_placement_win32.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -62,7 +62,8 @@ constexpr int kFirstHeight = 600;
 constexpr int kLeastWidth = 600;
 constexpr int kLeastHeight = 440;
 
-constexpr const wchar_t* kPlacementNames[] = {L"FindLeft", L"FindTop", L"FindWidth", L"FindHeight"};
+constexpr ui::PlacementNames kPlacementNames{
+    {L"FindLeft", L"FindTop", L"FindWidth", L"FindHeight"}};
 
 std::u16string textOf(HWND control) {
     const int length = GetWindowTextLengthW(control);
@@ -708,51 +709,12 @@ bool FindWindow::handlesKey(MSG& message) {
 }
 
 void FindWindow::savePlacement() const {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof(placement);
-    if (window() == nullptr || placementKey_.empty() ||
-        GetWindowPlacement(window(), &placement) == 0) {
-        return;
-    }
-    const RECT& r = placement.rcNormalPosition;
-    const DWORD values[] = {static_cast<DWORD>(r.left), static_cast<DWORD>(r.top),
-                            static_cast<DWORD>(r.right - r.left),
-                            static_cast<DWORD>(r.bottom - r.top)};
-    ui::UniqueKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, base::wide(placementKey_), 0, nullptr, 0, KEY_WRITE,
-                        nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
-        return;
-    }
-    for (int i = 0; i < 4; ++i) {
-        RegSetValueExW(key.get(), kPlacementNames[i], 0, REG_DWORD,
-                       reinterpret_cast<const BYTE*>(&values[i]), sizeof(DWORD));
-    }
+    ui::saveWindowPlacement(window(), placementKey_, kPlacementNames);
 }
 
 void FindWindow::restorePlacement(HWND owner) {
-    std::int32_t values[4] = {};
-    bool stored = !placementKey_.empty();
-    for (int i = 0; i < 4 && stored; ++i) {
-        const ui::StoredNumber number =
-            ui::readStoredNumber(HKEY_CURRENT_USER, base::wide(placementKey_), kPlacementNames[i]);
-        stored = number.isDword;
-        values[i] = static_cast<std::int32_t>(number.value);
-    }
-    RECT place{values[0], values[1], values[0] + values[2], values[1] + values[3]};
-    // A place on a monitor that is gone, or too small to use, gives way to one beside the owner.
-    if (!stored || values[2] < ui::scaled(owner, kLeastWidth) / 2 ||
-        values[3] < ui::scaled(owner, kLeastHeight) / 2 ||
-        MonitorFromRect(&place, MONITOR_DEFAULTTONULL) == nullptr) {
-        RECT ownerRect{};
-        GetWindowRect(owner, &ownerRect);
-        const int width = ui::scaled(owner, kFirstWidth);
-        const int height = ui::scaled(owner, kFirstHeight);
-        const int left = ownerRect.left + ui::scaled(owner, 60);
-        const int top = ownerRect.top + ui::scaled(owner, 60);
-        place = RECT{left, top, left + width, top + height};
-    }
-    SetWindowPos(window(), nullptr, place.left, place.top, place.right - place.left,
-                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ui::restoreWindowPlacement(window(), owner, placementKey_, kPlacementNames,
+                               {kFirstWidth, kFirstHeight}, {kLeastWidth, kLeastHeight});
 }
 
 LRESULT FindWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {

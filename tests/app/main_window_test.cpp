@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, WithoutAPathItShowsItselfScansNothingAndQuitsWithZero) {
     EXPECT_EQ(iconSize(small).cx, GetSystemMetrics(SM_CXSMICON));
     EXPECT_EQ(iconSize(big).cx, GetSystemMetrics(SM_CXICON));
     ASSERT_NE(main.accelerators(), nullptr);
-    EXPECT_EQ(CopyAcceleratorTableW(main.accelerators(), nullptr, 0), 13);
+    EXPECT_EQ(CopyAcceleratorTableW(main.accelerators(), nullptr, 0), 14);
 
     EXPECT_TRUE(main.startPageShown());
     EXPECT_EQ(main.controller().scanner(), nullptr);

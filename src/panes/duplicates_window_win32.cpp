@@ -1,0 +1,664 @@
+#include "panes/duplicates_window_win32.h"
+
+#include "base/formats.h"
+#include "base/text.h"
+#include "base/wide_text_win32.h"
+#include "find/filter_values.h"
+#include "panes/file_facts_win32.h"
+#include "scan/volumes.h"
+#include "ui/child_control_win32.h"
+#include "ui/drawing_win32.h"
+#include "ui/theme_win32.h"
+#include "ui/window_placement_win32.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace panes {
+
+namespace {
+
+enum ControlId : int {
+    IdRun = 100,
+    IdMinimum,
+    IdProgress,
+    IdStatus,
+    IdKeep,
+    IdSelect,
+    IdList,
+};
+
+// The finder's end waits in the inbox until the window takes it.
+constexpr UINT kFinishedMessage = WM_APP + 41;
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kProgressMilliseconds = 100;
+
+// Metrics at 96 DPI.
+constexpr int kMargin = 10;
+constexpr int kGap = 8;
+constexpr int kRow = 24;
+constexpr int kRunWidth = 130;
+constexpr int kLabelWidth = 84;
+constexpr int kBoxWidth = 110;
+constexpr int kKeepWidth = 240;
+constexpr int kSelectWidth = 140;
+constexpr int kProgressWidth = 200;
+constexpr int kArrowWidth = 22;
+constexpr int kFirstWidth = 760;
+constexpr int kFirstHeight = 560;
+constexpr int kLeastWidth = 560;
+constexpr int kLeastHeight = 360;
+
+constexpr ui::PlacementNames kPlacementNames{
+    {L"DuplicatesLeft", L"DuplicatesTop", L"DuplicatesWidth", L"DuplicatesHeight"}};
+
+// The rules in the order the Keep box offers them.
+constexpr duplicates::KeepRule kRules[] = {
+    duplicates::KeepRule::Oldest, duplicates::KeepRule::Newest, duplicates::KeepRule::ShortestPath};
+constexpr const wchar_t* kRuleNames[] = {L"The oldest copy", L"The newest copy",
+                                         L"The copy with the shortest path"};
+
+std::u16string textOf(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return base::fromWide(text.data(), text.size());
+}
+
+FILETIME fileTimeOf(std::uint32_t seconds) {
+    const std::uint64_t ticks =
+        seconds == 0 ? 0 : (std::uint64_t{seconds} + 11'644'473'600ULL) * 10'000'000ULL;
+    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+}
+
+std::int64_t signedCount(std::uint64_t count) {
+    return static_cast<std::int64_t>(count);
+}
+
+}  // namespace
+
+struct DuplicatesWindow::Inbox {
+    std::mutex lock;
+    std::optional<duplicates::Findings> findings;
+    HWND window = nullptr;
+};
+
+DuplicatesWindow::~DuplicatesWindow() {
+    stop();
+    destroyWindow();
+}
+
+bool DuplicatesWindow::show(HWND owner, const std::u16string& placementKey) {
+    placementKey_ = placementKey;
+    if (window() == nullptr) {
+        if (!createOwned(kDuplicatesWindowClass, L"Duplicate Files", 0,
+                         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
+                         ui::scaled(owner, kFirstWidth), ui::scaled(owner, kFirstHeight), owner)) {
+            return false;
+        }
+        ui::applyWindowTheme(window());
+        createControls();
+        ui::restoreWindowPlacement(window(), owner, placementKey_, kPlacementNames,
+                                   {kFirstWidth, kFirstHeight}, {kLeastWidth, kLeastHeight});
+        layout();
+        updateStatus();
+    }
+    ShowWindow(window(), SW_SHOW);
+    SetForegroundWindow(window());
+    SetFocus(rows_.size() > 0 ? list_ : runButton_);
+    return true;
+}
+
+void DuplicatesWindow::windowGone() {
+    stop();
+    runButton_ = minimum_ = progress_ = statusLine_ = keep_ = selectButton_ = list_ = nullptr;
+}
+
+void DuplicatesWindow::createControls() {
+    const auto make = [this](const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
+                             DWORD extended = 0) {
+        return ui::createChildControl(window(), windowClass, text, WS_VISIBLE | style, id,
+                                      extended);
+    };
+    const auto label = [&](const wchar_t* text) {
+        return make(L"STATIC", text, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0);
+    };
+    runButton_ = make(L"BUTTON", L"Find Duplicates", WS_TABSTOP | BS_DEFPUSHBUTTON, IdRun);
+    minimumLabel_ = label(L"Smallest file");
+    minimum_ = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IdMinimum, WS_EX_CLIENTEDGE);
+    SendMessageW(minimum_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"1 byte"));
+    progress_ = ui::createChildControl(window(), PROGRESS_CLASSW, L"", 0, IdProgress);
+    SendMessageW(progress_, PBM_SETRANGE32, 0, 1000);
+    statusLine_ =
+        make(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, IdStatus);
+    keepLabel_ = label(L"Keep");
+    keep_ = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IdKeep);
+    for (const wchar_t* name : kRuleNames) {
+        SendMessageW(keep_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    }
+    SendMessageW(keep_, CB_SETCURSEL, 0, 0);
+    selectButton_ = make(L"BUTTON", L"Select Duplicates", WS_TABSTOP, IdSelect);
+    list_ = make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                 IdList, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    const struct {
+        const wchar_t* caption;
+        int width;
+        int format;
+    } columns[] = {{L"Copies", 440, LVCFMT_LEFT},
+                   {L"Size", 110, LVCFMT_RIGHT},
+                   {L"Modified", 140, LVCFMT_LEFT}};
+    for (int i = 0; i < 3; ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.pszText = const_cast<wchar_t*>(columns[i].caption);
+        column.cx = ui::scaled(window(), columns[i].width);
+        column.fmt = columns[i].format;
+        ListView_InsertColumn(list_, i, &column);
+    }
+    applyFonts();
+}
+
+void DuplicatesWindow::applyFonts() {
+    const ui::Palette& colours = ui::palette();
+    const HFONT font = ui::uiFont(window(), ui::FontStyle::Regular);
+    for (HWND child = GetWindow(window(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    for (const HWND control :
+         {runButton_, selectButton_, keep_, progress_, list_, ListView_GetHeader(list_)}) {
+        ui::applyWindowTheme(control);
+    }
+    ListView_SetBkColor(list_, colours.paneBackground);
+    ListView_SetTextBkColor(list_, colours.paneBackground);
+    ListView_SetTextColor(list_, colours.text);
+    InvalidateRect(window(), nullptr, TRUE);
+}
+
+void DuplicatesWindow::followAppearance() {
+    if (window() != nullptr) {
+        ui::applyWindowTheme(window());
+        applyFonts();
+    }
+}
+
+void DuplicatesWindow::layout() {
+    if (window() == nullptr || list_ == nullptr) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(window(), &client);
+    const auto s = [this](int length) { return ui::scaled(window(), length); };
+    const int margin = s(kMargin);
+    const int gap = s(kGap);
+    const int row = s(kRow);
+    const int right = client.right - margin;
+    const auto place = [](HWND control, int x, int y, int width, int height) {
+        MoveWindow(control, x, y, std::max(width, 0), std::max(height, 0), TRUE);
+    };
+    int y = margin;
+    int x = margin;
+    place(runButton_, x, y, s(kRunWidth), row);
+    x += s(kRunWidth) + 2 * gap;
+    place(minimumLabel_, x, y, s(kLabelWidth), row);
+    place(minimum_, x + s(kLabelWidth), y, s(kBoxWidth), row);
+    place(progress_, right - s(kProgressWidth), y + row / 4, s(kProgressWidth), row / 2);
+
+    y += row + gap;
+    place(statusLine_, margin, y, right - margin, row);
+
+    y += row + gap;
+    x = margin;
+    place(keepLabel_, x, y, s(44), row);
+    place(keep_, x + s(44), y, s(kKeepWidth), s(120));
+    place(selectButton_, x + s(44) + s(kKeepWidth) + gap, y, s(kSelectWidth), row);
+
+    y += row + gap;
+    place(list_, margin, y, right - margin, client.bottom - margin - y);
+}
+
+void DuplicatesWindow::setStore(std::shared_ptr<const scan::NodeStore> store) {
+    stop();
+    store_ = std::move(store);
+    rows_.attach(store_.get());
+    compared_ = false;
+    status_.clear();
+    showRows();
+    updateStatus();
+}
+
+std::optional<std::uint64_t> DuplicatesWindow::minimumFromBox() {
+    std::u16string text = textOf(minimum_);
+    text.erase(0, std::min(text.find_first_not_of(u" \t"), text.size()));
+    if (text.empty()) {
+        return 1;
+    }
+    const std::optional<std::uint64_t> size = find::parseSize(base::toUtf8(text));
+    if (!size) {
+        status_ = u"Smallest file: \u201C" + text +
+                  u"\u201D is not a size (for example 700k, 1.5 GB or 2 GiB).";
+    }
+    return size;
+}
+
+void DuplicatesWindow::start() {
+    if (window() == nullptr) {
+        return;
+    }
+    stop();
+    status_.clear();
+    if (!store_) {
+        status_ = u"Open a drive or folder first: the files of a scan are compared.";
+    } else if (canCompare && !canCompare()) {
+        status_ = u"The scan is still running: files are compared once it has ended.";
+    }
+    const std::optional<std::uint64_t> minimum = status_.empty() ? minimumFromBox() : std::nullopt;
+    if (!minimum) {
+        updateStatus();
+        return;
+    }
+    rows_.clear();
+    showRows();
+    if (onFilesChosen) {
+        onFilesChosen({}, scan::kNoNode);
+    }
+    inbox_ = std::make_shared<Inbox>();
+    inbox_->window = window();
+    duplicates::FinderOptions options;
+    options.minSize = *minimum;
+    finder_ = std::make_unique<duplicates::DuplicateFinder>(
+        store_, options, [inbox = inbox_](duplicates::Findings&& findings) {
+            const std::lock_guard<std::mutex> hold(inbox->lock);
+            inbox->findings = std::move(findings);
+            PostMessageW(inbox->window, kFinishedMessage, 0, 0);
+        });
+    SetWindowTextW(runButton_, L"Stop");
+    ShowWindow(progress_, SW_SHOW);
+    SetTimer(window(), kProgressTimer, kProgressMilliseconds, nullptr);
+    showProgress();
+}
+
+void DuplicatesWindow::stop() {
+    // The finder's thread is joined here, so its end cannot arrive after this.
+    finder_.reset();
+    inbox_.reset();
+    if (window() != nullptr) {
+        KillTimer(window(), kProgressTimer);
+        ShowWindow(progress_, SW_HIDE);
+        SetWindowTextW(runButton_, L"Find Duplicates");
+        updateStatus();
+    }
+}
+
+void DuplicatesWindow::onFinished() {
+    if (!inbox_) {
+        return;
+    }
+    std::optional<duplicates::Findings> findings;
+    {
+        const std::lock_guard<std::mutex> hold(inbox_->lock);
+        findings.swap(inbox_->findings);
+    }
+    if (!findings) {
+        return;
+    }
+    stop();
+    compared_ = findings->completed;
+    candidates_ = findings->candidateFiles;
+    leftOut_ = findings->changedFiles + findings->unreadableFiles;
+    rows_.setGroups(std::move(findings->groups));
+    // A copy deleted while the files were read is no copy any more.
+    rows_.dropGone();
+    showRows();
+    updateStatus();
+}
+
+void DuplicatesWindow::showRows() {
+    if (list_ == nullptr) {
+        return;
+    }
+    ListView_SetItemCountEx(list_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
+    InvalidateRect(list_, nullptr, FALSE);
+}
+
+void DuplicatesWindow::showProgress() {
+    if (!finder_) {
+        return;
+    }
+    const std::uint64_t read = finder_->progress().bytesRead();
+    const std::uint64_t whole = std::max(finder_->progress().bytesToRead(), read);
+    SendMessageW(progress_, PBM_SETPOS, whole == 0 ? 0 : static_cast<WPARAM>(read * 1000 / whole),
+                 0);
+    status_.clear();
+    updateStatus();
+}
+
+void DuplicatesWindow::updateStatus() {
+    std::u16string text = status_;
+    if (text.empty()) {
+        if (finder_) {
+            const std::uint64_t read = finder_->progress().bytesRead();
+            const std::uint64_t whole = std::max(finder_->progress().bytesToRead(), read);
+            text = u"Comparing files\u2026 " + base::sizeText(signedCount(read)) + u" of " +
+                   base::sizeText(signedCount(whole)) + u" read";
+        } else if (!store_) {
+            text = u"No scan to compare.";
+        } else if (!compared_) {
+            text =
+                u"Find Duplicates compares the files of the scan that share a length, byte "
+                u"for byte.";
+        } else if (rows_.groups().empty()) {
+            text = u"No duplicate files among " +
+                   base::countOf(signedCount(candidates_), u"file", u"files") +
+                   u" of equal length.";
+        } else {
+            text = base::countOf(signedCount(rows_.groups().size()), u"group", u"groups") +
+                   u" \u00B7 " + base::countOf(signedCount(rows_.fileCount()), u"file", u"files") +
+                   u" \u00B7 " + base::sizeText(signedCount(rows_.wastedBytes())) +
+                   u" could be freed";
+        }
+        if (compared_ && !finder_ && leftOut_ > 0) {
+            text += u" (" + base::countOf(signedCount(leftOut_), u"file", u"files") +
+                    u" changed or unreadable left out)";
+        }
+    }
+    if (statusLine_ != nullptr) {
+        SetWindowTextW(statusLine_, base::wide(text));
+    }
+    shownStatus_ = text;
+}
+
+std::vector<scan::NodeId> DuplicatesWindow::selectedFiles() const {
+    std::vector<scan::NodeId> files;
+    if (list_ == nullptr) {
+        return files;
+    }
+    for (int at = ListView_GetNextItem(list_, -1, LVNI_SELECTED); at >= 0;
+         at = ListView_GetNextItem(list_, at, LVNI_SELECTED)) {
+        const auto index = static_cast<std::size_t>(at);
+        if (index < rows_.size() && !rows_.rowAt(index).isGroup()) {
+            files.push_back(rows_.filesAt(index).front());
+        }
+    }
+    return files;
+}
+
+void DuplicatesWindow::chooseFocusedRow() {
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (focused < 0 || static_cast<std::size_t>(focused) >= rows_.size() || !onFilesChosen) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(focused);
+    const DuplicateRow row = rows_.rowAt(index);
+    const std::vector<scan::NodeId>& copies = rows_.groups()[row.group].files;
+    onFilesChosen(copies, row.isGroup() ? copies.front() : copies[row.file]);
+}
+
+void DuplicatesWindow::setGroupOpen(std::size_t group, bool open) {
+    if (group >= rows_.groups().size()) {
+        return;
+    }
+    rows_.setOpen(group, open);
+    showRows();
+    const int at = static_cast<int>(rows_.rowOfGroup(group));
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(list_, at, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(list_, at, FALSE);
+}
+
+void DuplicatesWindow::toggleFocusedGroup(bool open) {
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (focused < 0 || static_cast<std::size_t>(focused) >= rows_.size()) {
+        return;
+    }
+    const DuplicateRow row = rows_.rowAt(static_cast<std::size_t>(focused));
+    // Left on a copy goes up to its group, as in a tree.
+    if (row.isGroup() || !open) {
+        setGroupOpen(row.group, row.isGroup() ? open : true);
+    }
+}
+
+void DuplicatesWindow::selectDuplicates(duplicates::KeepRule rule) {
+    if (!store_ || rows_.groups().empty()) {
+        return;
+    }
+    const std::vector<scan::NodeId> extra = duplicates::extraCopies(*store_, rows_.groups(), rule);
+    std::vector<std::size_t> chosen;
+    for (const scan::NodeId node : extra) {
+        rows_.rowOfFile(node);  // opens its group
+    }
+    for (const scan::NodeId node : extra) {
+        chosen.push_back(rows_.rowOfFile(node));
+    }
+    showRows();
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    for (const std::size_t at : chosen) {
+        ListView_SetItemState(list_, static_cast<int>(at), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    status_ = base::countOf(signedCount(extra.size()), u"copy", u"copies") +
+              u" chosen, one of each group kept. Del sends them to the Recycle Bin.";
+    updateStatus();
+    SetFocus(list_);
+}
+
+void DuplicatesWindow::deleteSelected() {
+    const std::vector<scan::NodeId> files = selectedFiles();
+    if (!store_ || files.empty()) {
+        return;
+    }
+    const std::vector<std::size_t> emptied =
+        duplicates::groupsLeftWithoutCopy(*store_, rows_.groups(), files);
+    if (!emptied.empty()) {
+        MessageBeep(MB_ICONWARNING);
+        status_ = u"Nothing was deleted: every copy of " +
+                  base::countOf(signedCount(emptied.size()), u"group", u"groups") +
+                  u" was chosen. Keep at least one copy of each.";
+        updateStatus();
+        return;
+    }
+    if (onDeleteFiles) {
+        onDeleteFiles(files);
+    }
+    status_.clear();
+    dropGoneFiles();
+}
+
+void DuplicatesWindow::dropGoneFiles() {
+    if (rows_.dropGone()) {
+        ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        showRows();
+        updateStatus();
+    }
+}
+
+void DuplicatesWindow::copySelectedPaths() {
+    if (!store_ || !onCopy) {
+        return;
+    }
+    std::u16string text;
+    for (const scan::NodeId node : selectedFiles()) {
+        text += (text.empty() ? u"" : u"\r\n") + store_->pathOf(node, scan::pathSeparator());
+    }
+    if (!text.empty()) {
+        onCopy(text);
+    }
+}
+
+LRESULT DuplicatesWindow::onNotify(const NMHDR& header) {
+    if (header.hwndFrom != list_) {
+        return 0;
+    }
+    switch (header.code) {
+        case LVN_GETDISPINFOW: {
+            LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header))->item;
+            if ((item.mask & LVIF_TEXT) == 0 || item.iItem < 0 ||
+                static_cast<std::size_t>(item.iItem) >= rows_.size() || item.cchTextMax <= 0) {
+                return 0;
+            }
+            const auto index = static_cast<std::size_t>(item.iItem);
+            const bool group = rows_.rowAt(index).isGroup();
+            std::u16string text;
+            if (item.iSubItem == 0) {
+                // Copies stand indented under their group.
+                text = group ? rows_.name(index) : u"      " + rows_.name(index);
+            } else if (item.iSubItem == 1) {
+                text = base::sizeText(signedCount(rows_.bytes(index))) + (group ? u" wasted" : u"");
+            } else if (!group) {
+                text = dateText(fileTimeOf(rows_.modified(index)));
+            }
+            lstrcpynW(item.pszText, base::wide(text), item.cchTextMax);
+            return 0;
+        }
+        case LVN_ITEMCHANGED: {
+            const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+            if (change.iItem >= 0 && (change.uChanged & LVIF_STATE) != 0 &&
+                (change.uNewState & LVIS_FOCUSED) != 0 && (change.uOldState & LVIS_FOCUSED) == 0) {
+                chooseFocusedRow();
+            }
+            return 0;
+        }
+        case NM_CLICK:
+        case NM_DBLCLK: {
+            const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+            if (click.iItem < 0 || static_cast<std::size_t>(click.iItem) >= rows_.size()) {
+                return 0;
+            }
+            const DuplicateRow row = rows_.rowAt(static_cast<std::size_t>(click.iItem));
+            const bool onArrow = click.ptAction.x < ui::scaled(window(), kArrowWidth);
+            if (row.isGroup() && (header.code == NM_DBLCLK || onArrow)) {
+                setGroupOpen(row.group, !rows_.isOpen(row.group));
+            }
+            return 0;
+        }
+        case LVN_KEYDOWN: {
+            const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
+            const bool control = GetKeyState(VK_CONTROL) < 0;
+            if (key.wVKey == VK_DELETE) {
+                deleteSelected();
+            } else if (key.wVKey == VK_RIGHT || key.wVKey == VK_LEFT) {
+                toggleFocusedGroup(key.wVKey == VK_RIGHT);
+            } else if (control && key.wVKey == 'C') {
+                copySelectedPaths();
+            }
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+void DuplicatesWindow::onCommand(int id, int code) {
+    switch (id) {
+        case IdRun:
+            running() ? stop() : start();
+            break;
+        case IDOK:
+            // Enter in the list opens or closes the focused group; anywhere else it compares.
+            if (GetFocus() == list_) {
+                const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+                if (focused >= 0 && static_cast<std::size_t>(focused) < rows_.size()) {
+                    const std::size_t group = rows_.rowAt(static_cast<std::size_t>(focused)).group;
+                    setGroupOpen(group, !rows_.isOpen(group));
+                }
+            } else if (!running()) {
+                start();
+            }
+            break;
+        case IdSelect:
+            if (code == BN_CLICKED) {
+                const LRESULT rule = SendMessageW(keep_, CB_GETCURSEL, 0, 0);
+                selectDuplicates(kRules[std::clamp<LRESULT>(rule, 0, 2)]);
+            }
+            break;
+        case IDCANCEL:
+            SendMessageW(window(), WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+LRESULT DuplicatesWindow::colours(HDC dc, HWND control, UINT message) {
+    const ui::Palette& palette = ui::palette();
+    const bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    const std::uint32_t background = field ? palette.paneBackground : palette.chromeBackground;
+    SetTextColor(dc, control == statusLine_ && !compared_ && status_.empty() && !finder_
+                         ? palette.dimText
+                         : palette.text);
+    SetBkColor(dc, background);
+    return reinterpret_cast<LRESULT>(ui::brushFor(background));
+}
+
+bool DuplicatesWindow::handlesKey(MSG& message) {
+    if (window() == nullptr || (message.hwnd != window() && IsChild(window(), message.hwnd) == 0)) {
+        return false;
+    }
+    return IsDialogMessageW(window(), &message) != 0;
+}
+
+LRESULT DuplicatesWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            layout();
+            return 0;
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(window(), &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client,
+                     ui::brushFor(ui::palette().chromeBackground));
+            return 1;
+        }
+        case WM_GETMINMAXINFO: {
+            auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+            limits.ptMinTrackSize = {ui::scaled(window(), kLeastWidth),
+                                     ui::scaled(window(), kLeastHeight)};
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window(), nullptr, suggested.left, suggested.top,
+                         suggested.right - suggested.left, suggested.bottom - suggested.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            applyFonts();
+            layout();
+            return 0;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+            return colours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message);
+        case WM_COMMAND:
+            onCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_NOTIFY:
+            return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_TIMER:
+            if (wParam == kProgressTimer) {
+                showProgress();
+            }
+            return 0;
+        case DM_GETDEFID:
+            return MAKELRESULT(IdRun, DC_HASDEFID);
+        case kFinishedMessage:
+            onFinished();
+            return 0;
+        case WM_CLOSE:
+            // Closing hides: the groups stay for the next time, and a comparison goes on.
+            ui::saveWindowPlacement(window(), placementKey_, kPlacementNames);
+            ShowWindow(window(), SW_HIDE);
+            return 0;
+        case WM_DESTROY:
+            ui::saveWindowPlacement(window(), placementKey_, kPlacementNames);
+            return 0;
+        default:
+            return DefWindowProcW(window(), message, wParam, lParam);
+    }
+}
+
+}  // namespace panes
