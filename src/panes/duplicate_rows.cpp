@@ -61,8 +61,7 @@ std::u16string DuplicateRows::name(std::size_t index) const {
     const DuplicateRow row = rows_[index];
     const duplicates::DuplicateGroup& group = groups_[row.group];
     if (row.isGroup()) {
-        return std::u16string(open_[row.group] ? u"\u25BE " : u"\u25B8 ") +
-               base::countText(static_cast<std::int64_t>(group.files.size())) + u" copies of " +
+        return base::countText(static_cast<std::int64_t>(group.files.size())) + u" copies of " +
                base::sizeText(static_cast<std::int64_t>(group.size));
     }
     return store_ == nullptr ? std::u16string()

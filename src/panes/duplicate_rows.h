@@ -42,9 +42,8 @@ class DuplicateRows {
     std::size_t rowOfGroup(std::size_t group) const;
     std::size_t rowOfFile(scan::NodeId node);
 
-    // What a row shows: a group's count and length with an arrow that says whether it is open,
-    // or a copy's full path; what the group wastes or the copy's length; the copy's modification
-    // time (seconds since 1970, 0 for a group).
+    // What a row shows: a group's count and length, or a copy's full path; what the group wastes or
+    // the copy's length; the copy's modification time (seconds since 1970, 0 for a group).
     std::u16string name(std::size_t index) const;
     std::uint64_t bytes(std::size_t index) const;
     std::uint32_t modified(std::size_t index) const;

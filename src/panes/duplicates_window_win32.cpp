@@ -489,6 +489,35 @@ void DuplicatesWindow::copySelectedPaths() {
     }
 }
 
+LRESULT DuplicatesWindow::drawChevrons(NMLVCUSTOMDRAW& draw) const {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT:
+            return CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPOSTPAINT: {
+            const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            if (index >= rows_.size() || !rows_.rowAt(index).isGroup()) {
+                return CDRF_DODEFAULT;
+            }
+            RECT bounds{};
+            ListView_GetItemRect(list_, static_cast<int>(index), &bounds, LVIR_BOUNDS);
+            // A selected row is drawn in the accent only while the list has the keyboard.
+            const bool selected =
+                GetFocus() == list_ &&
+                ListView_GetItemState(list_, static_cast<int>(index), LVIS_SELECTED) != 0;
+            const ui::Palette& colours = ui::palette();
+            ui::drawChevron(draw.nmcd.hdc, bounds.left + ui::scaled(window(), 3), bounds.top,
+                            bounds.bottom, rows_.isOpen(rows_.rowAt(index).group),
+                            std::max(1, ui::scaled(window(), 1)), ui::scaled(window(), 14),
+                            selected ? colours.accentText : colours.dimText);
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
 LRESULT DuplicatesWindow::onNotify(const NMHDR& header) {
     if (header.hwndFrom != list_) {
         return 0;
@@ -504,8 +533,8 @@ LRESULT DuplicatesWindow::onNotify(const NMHDR& header) {
             const bool group = rows_.rowAt(index).isGroup();
             std::u16string text;
             if (item.iSubItem == 0) {
-                // Copies stand indented under their group.
-                text = group ? rows_.name(index) : u"      " + rows_.name(index);
+                // Room for the group's chevron, and copies indented under their group.
+                text = (group ? u"      " : u"            ") + rows_.name(index);
             } else if (item.iSubItem == 1) {
                 text = base::sizeText(signedCount(rows_.bytes(index))) + (group ? u" wasted" : u"");
             } else if (!group) {
@@ -514,6 +543,8 @@ LRESULT DuplicatesWindow::onNotify(const NMHDR& header) {
             lstrcpynW(item.pszText, base::wide(text), item.cchTextMax);
             return 0;
         }
+        case NM_CUSTOMDRAW:
+            return drawChevrons(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
         case LVN_ITEMCHANGED: {
             const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
             if (change.iItem >= 0 && (change.uChanged & LVIF_STATE) != 0 &&

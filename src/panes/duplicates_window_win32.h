@@ -17,6 +17,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,6 +91,8 @@ class DuplicatesWindow : public ui::PaneWindow {
     void layout();
     void applyFonts();
     LRESULT onNotify(const NMHDR& header);
+    // Draws each group's chevron over the room its row leaves at the left.
+    LRESULT drawChevrons(NMLVCUSTOMDRAW& draw) const;
     void onCommand(int id, int code);
     LRESULT colours(HDC dc, HWND control, UINT message);
     void onFinished();

@@ -34,28 +34,6 @@ void fill(HDC dc, int left, int top, int right, int bottom, std::uint32_t colour
     FillRect(dc, &r, ui::brushFor(colour));
 }
 
-void drawChevron(HDC dc, int x0, int top, int bottom, bool expanded, int penWidth, int size,
-                 std::uint32_t colour) {
-    const int cx = (size + 2 * x0) / 2;
-    const int cy = (top + bottom) / 2;
-    const int l = size / 4;
-    const int j = l / 2;
-    POINT points[3];
-    if (expanded) {
-        points[0] = {cx - l, cy - j};
-        points[1] = {cx, cy + l - j};
-        points[2] = {cx + l, cy - j};
-    } else {
-        points[0] = {cx - j, cy - l};
-        points[1] = {cx + l - j, cy};
-        points[2] = {cx - j, cy + l};
-    }
-    const base::UniquePen pen(CreatePen(PS_SOLID, penWidth, colour));
-    const HGDIOBJ previous = SelectObject(dc, pen.get());
-    Polyline(dc, points, 3);
-    SelectObject(dc, previous);
-}
-
 }  // namespace
 
 HFONT FileListPane::rowFont() const {
@@ -189,8 +167,8 @@ void FileListPane::paintRows(HDC dc, int width, int height) {
         SelectClipRgn(dc, nameColumn.get());
         const int x0 = metrics.margin + metrics.indent * row.depth - model_.scrollX();
         if (row.expandable) {
-            drawChevron(dc, x0, top, bottom, model_.isExpanded(row.node), penWidth, expander,
-                        selected ? selectedInk : colours.dimText);
+            ui::drawChevron(dc, x0, top, bottom, model_.isExpanded(row.node), penWidth, expander,
+                            selected ? selectedInk : colours.dimText);
         }
         const int x1 = x0 + ui::scaled(window(), 2) + expander;
         if (colours_ != nullptr) {

@@ -1,5 +1,6 @@
 #include "ui/drawing_win32.h"
 
+#include "base/unique_gdi_win32.h"
 #include "base/wide_text_win32.h"
 #include "ui/scaling.h"
 #include "ui/theme_win32.h"
@@ -136,6 +137,28 @@ void drawLabel(HDC dc, std::u16string_view text, const RECT& rectangle, std::uin
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
+}
+
+void drawChevron(HDC dc, int left, int top, int bottom, bool open, int penWidth, int size,
+                 std::uint32_t colour) {
+    const int cx = (size + 2 * left) / 2;
+    const int cy = (top + bottom) / 2;
+    const int l = size / 4;
+    const int j = l / 2;
+    POINT points[3];
+    if (open) {
+        points[0] = {cx - l, cy - j};
+        points[1] = {cx, cy + l - j};
+        points[2] = {cx + l, cy - j};
+    } else {
+        points[0] = {cx - j, cy - l};
+        points[1] = {cx + l - j, cy};
+        points[2] = {cx - j, cy + l};
+    }
+    const base::UniquePen pen(CreatePen(PS_SOLID, penWidth, colour));
+    const HGDIOBJ previous = SelectObject(dc, pen.get());
+    Polyline(dc, points, 3);
+    SelectObject(dc, previous);
 }
 
 void drawFrame(HDC dc, const RECT& rectangle, std::uint32_t colour, int thickness) {

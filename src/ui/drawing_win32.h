@@ -79,6 +79,10 @@ void drawLabel(HDC dc, std::u16string_view text, const RECT& rectangle, std::uin
                HFONT font, UINT format);
 // Four bands of `thickness` pixels inside the edges of `rectangle`.
 void drawFrame(HDC dc, const RECT& rectangle, std::uint32_t colour, int thickness);
+// The chevron of a row that opens: pointing right when closed and down when open, centred in
+// the square `size` pixels wide from `left` and in the band from `top` to `bottom`.
+void drawChevron(HDC dc, int left, int top, int bottom, bool open, int penWidth, int size,
+                 std::uint32_t colour);
 // The keyboard focus's mark on a custom-drawn control: a frame 2 pixels thick (at 96 DPI) a
 // pixel outside `control`, so that it stands apart from the control's own border and hover.
 // The caller leaves 3 pixels around the control for it.

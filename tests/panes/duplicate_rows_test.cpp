@@ -47,7 +47,8 @@ TEST_F(DuplicateRowsTest, GroupsOpenToTheirCopiesAndEachRowSaysWhatItStandsFor) 
     using Rows = std::vector<DuplicateRow>;
     constexpr std::size_t kGroup = DuplicateRow::kGroupRow;
     EXPECT_EQ(shown(), (Rows{{0, kGroup}, {1, kGroup}}));
-    EXPECT_EQ(rows_.name(0), u"\u25B8 3 copies of 500 B");
+    EXPECT_EQ(rows_.name(0), u"3 copies of 500 B");
+    EXPECT_FALSE(rows_.isOpen(0));
     EXPECT_EQ(rows_.bytes(0), 1000u) << "a group shows what it wastes";
     EXPECT_EQ(rows_.filesAt(0), (std::vector<scan::NodeId>{2, 3, 5}));
     EXPECT_EQ(rows_.fileCount(), 5u);
@@ -55,7 +56,7 @@ TEST_F(DuplicateRowsTest, GroupsOpenToTheirCopiesAndEachRowSaysWhatItStandsFor) 
 
     rows_.setOpen(0, true);
     EXPECT_EQ(shown(), (Rows{{0, kGroup}, {0, 0}, {0, 1}, {0, 2}, {1, kGroup}}));
-    EXPECT_EQ(rows_.name(0), u"\u25BE 3 copies of 500 B");
+    EXPECT_TRUE(rows_.isOpen(0));
     EXPECT_EQ(rows_.name(3), u"root/a/x");
     EXPECT_EQ(rows_.bytes(3), 500u) << "a copy shows its length";
     EXPECT_EQ(rows_.modified(3), 1005u);
