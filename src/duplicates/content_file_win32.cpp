@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace duplicates {
 
@@ -20,13 +21,40 @@ HANDLE handleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-std::int64_t stampOf(const FILETIME& time) {
-    return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) |
-                                     time.dwLowDateTime);
+// What the reader checks of an open file. Queried by class rather than with
+// GetFileInformationByHandle, which also asks for the volume's label and serial number: Wine
+// answers that by opening the drive itself, for every file, which made the comparison of a few
+// thousand small files take seconds.
+struct OpenFacts {
+    DWORD attributes = 0;
+    std::uint64_t length = 0;
+    std::int64_t modified = 0;  // a FILETIME's 100 ns intervals
+};
+
+bool factsOf(HANDLE handle, OpenFacts& facts) {
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof(basic)) ||
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof(standard))) {
+        return false;
+    }
+    facts.attributes = basic.FileAttributes;
+    facts.length = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    facts.modified = basic.LastWriteTime.QuadPart;
+    return true;
 }
 
-std::uint64_t lengthOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+// The volume and the file's identifier on it; a 128-bit identifier (ReFS) is folded to 64 bits.
+FileKey keyOf(HANDLE handle) {
+    FILE_ID_INFO id{};
+    if (!GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof(id))) {
+        return {};
+    }
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, id.FileId.Identifier, sizeof(low));
+    std::memcpy(&high, id.FileId.Identifier + sizeof(low), sizeof(high));
+    return {id.VolumeSerialNumber, low ^ high};
 }
 
 HANDLE openForReading(const std::wstring& path) {
@@ -90,22 +118,20 @@ OpenStatus ContentFile::open(const std::u16string& path, std::uint64_t size,
                    : OpenStatus::Unreadable;
     }
     handle_ = reinterpret_cast<std::intptr_t>(handle);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) {
+    OpenFacts facts;
+    if (!factsOf(handle, facts)) {
         close();
         return OpenStatus::Unreadable;
     }
     constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    const std::uint32_t seconds = scan::createdFromFileTime(stampOf(info.ftLastWriteTime));
-    if ((info.dwFileAttributes & kNotAPlainFile) != 0 || lengthOf(info) != size ||
-        (modified != 0 && seconds != modified)) {
+    if ((facts.attributes & kNotAPlainFile) != 0 || facts.length != size ||
+        (modified != 0 && scan::createdFromFileTime(facts.modified) != modified)) {
         close();
         return OpenStatus::Changed;
     }
-    key_ = {info.dwVolumeSerialNumber,
-            (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    key_ = keyOf(handle);
     size_ = size;
-    modifiedStamp_ = stampOf(info.ftLastWriteTime);
+    modifiedStamp_ = facts.modified;
     return OpenStatus::Opened;
 }
 
@@ -134,9 +160,9 @@ std::int64_t ContentFile::readAt(std::uint64_t offset, std::byte* buffer, std::s
 }
 
 bool ContentFile::unchanged() const {
-    BY_HANDLE_FILE_INFORMATION info{};
-    return handle_ != kClosed && GetFileInformationByHandle(handleOf(handle_), &info) &&
-           lengthOf(info) == size_ && stampOf(info.ftLastWriteTime) == modifiedStamp_;
+    OpenFacts facts;
+    return handle_ != kClosed && factsOf(handleOf(handle_), facts) && facts.length == size_ &&
+           facts.modified == modifiedStamp_;
 }
 
 }  // namespace duplicates

@@ -263,6 +263,7 @@ void DuplicatesWindow::start() {
         return;
     }
     rows_.clear();
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     showRows();
     if (onFilesChosen) {
         onFilesChosen({}, scan::kNoNode);
@@ -314,6 +315,7 @@ void DuplicatesWindow::onFinished() {
     rows_.setGroups(std::move(findings->groups));
     // A copy deleted while the files were read is no copy any more.
     rows_.dropGone();
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     showRows();
     updateStatus();
 }

@@ -81,9 +81,25 @@ TEST_F(DuplicatesWindowTest, KeepingTheOldestSendsExactlyTheExtraCopiesToTheBin)
               (std::set<std::string>{"a/photo.jpg", "b/photo copy.jpg", "c/photo-2.jpg"}));
     EXPECT_EQ(pathsOf(groups[1].files), (std::set<std::string>{"notes.txt", "d/notes copy.txt"}));
 
+    // From the keyboard: Tab reaches the list past the boxes and buttons, Down chooses the first
+    // group, Right opens it and Left closes it again.
+    const HWND list = duplicates.list();
+    SetFocus(duplicates.runButton());
+    for (int tab = 0; tab < 4; ++tab) {
+        harness::pressKey(VK_TAB);
+    }
+    ASSERT_TRUE(pumpUntil(main_, [&] { return GetFocus() == list; }));
+    harness::pressKey(VK_DOWN);
+    ASSERT_TRUE(
+        pumpUntil(main_, [&] { return ListView_GetNextItem(list, -1, LVNI_FOCUSED) == 0; }));
+    harness::pressKey(VK_RIGHT);
+    ASSERT_TRUE(pumpUntil(main_, [&] { return ListView_GetItemCount(list) == 5; }));
+    harness::pressKey(VK_LEFT);
+    ASSERT_TRUE(pumpUntil(main_, [&] { return ListView_GetItemCount(list) == 2; }));
+    EXPECT_EQ(GetForegroundWindow(), duplicates.window()) << "choosing a group keeps the window";
+
     // A click on a group opens nothing but shows its copies in the treemap and the first one in
     // the file list; a double click opens it.
-    const HWND list = duplicates.list();
     harness::clickAt(list, rowPoint(list, 0));
     ASSERT_TRUE(pumpUntil(main_, [&] { return main_.treemapView()->highlighting(); }));
     EXPECT_EQ(main_.fileList()->focus(), groups[0].files.front());
