@@ -86,7 +86,7 @@ TEST_F(ProgramResources, TheIconComesInEverySizeWindowsAsksFor) {
     }
 }
 
-TEST_F(ProgramResources, ThirteenAcceleratorsSendTheirCommands) {
+TEST_F(ProgramResources, FourteenAcceleratorsSendTheirCommands) {
     // An accelerator resource is a row of 8-byte entries; the last one's flags carry 0x80.
     const std::vector<BYTE> table = resource(RT_ACCELERATOR, kAcceleratorResource);
     struct Entry {
@@ -101,8 +101,8 @@ TEST_F(ProgramResources, ThirteenAcceleratorsSendTheirCommands) {
         };
         entries.push_back({word(0), word(2), word(4)});
     }
-    ASSERT_EQ(entries.size(), 13u);
-    EXPECT_NE(entries.back().flags & 0x80, 0) << "the table ends after the thirteenth";
+    ASSERT_EQ(entries.size(), 14u);
+    EXPECT_NE(entries.back().flags & 0x80, 0) << "the table ends after the fourteenth";
     const WORD control = FVIRTKEY | FCONTROL;
     const Entry expected[] = {
         {control, 'O', CommandOpen},
@@ -112,6 +112,7 @@ TEST_F(ProgramResources, ThirteenAcceleratorsSendTheirCommands) {
         {FVIRTKEY, VK_ESCAPE, CommandStopScanning},
         {FVIRTKEY, VK_DELETE, CommandMoveToRecycleBin},
         {control, 'F', CommandFind},
+        {control | FSHIFT, 'D', CommandDuplicateFiles},
         {control, VK_OEM_PLUS, CommandZoomIn},
         {control, VK_OEM_MINUS, CommandZoomOut},
         {FVIRTKEY, VK_BACK, CommandZoomOut},

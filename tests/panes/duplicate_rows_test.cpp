@@ -3,6 +3,7 @@
 
 #include "panes/duplicate_rows.h"
 
+#include "scan/volumes.h"
 #include "test_tree.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,8 @@ TEST_F(DuplicateRowsTest, GroupsOpenToTheirCopiesAndEachRowSaysWhatItStandsFor) 
     rows_.setOpen(0, true);
     EXPECT_EQ(shown(), (Rows{{0, kGroup}, {0, 0}, {0, 1}, {0, 2}, {1, kGroup}}));
     EXPECT_TRUE(rows_.isOpen(0));
-    EXPECT_EQ(rows_.name(3), u"root/a/x");
+    const char16_t separator = scan::pathSeparator();
+    EXPECT_EQ(rows_.name(3), std::u16string(u"root") + separator + u"a" + separator + u"x");
     EXPECT_EQ(rows_.bytes(3), 500u) << "a copy shows its length";
     EXPECT_EQ(rows_.modified(3), 1005u);
     EXPECT_EQ(rows_.filesAt(3), (std::vector<scan::NodeId>{5}));
