@@ -6,6 +6,7 @@
 #include "find/matcher.h"
 #include "scan/file_kinds.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace cli {
@@ -150,6 +151,7 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
     std::vector<std::u16string> paths;
     bool sizeGiven = false;
     bool findGiven = false;
+    bool minSizeGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::u16string& argument = arguments[i];
@@ -168,7 +170,7 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
             attached = argument.substr(equals + 1);
         }
         if (name == u"--help" || name == u"-h" || name == u"--version" || name == u"--logical" ||
-            name == u"--regex") {
+            name == u"--regex" || name == u"--duplicates") {
             if (attached) {
                 parsed.error = name + u" takes no value";
                 return parsed;
@@ -177,6 +179,8 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
                 options.logical = true;
             } else if (name == u"--regex") {
                 options.query.regularExpression = true;
+            } else if (name == u"--duplicates") {
+                options.duplicates = true;
             } else if (name == u"--version") {
                 options.version = true;
             } else {
@@ -186,7 +190,8 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
         }
         const bool known = name == u"--measure" || name == u"--method" || name == u"--threads" ||
                            name == u"--top" || name == u"--csv" || name == u"--treemap" ||
-                           name == u"--size" || name == u"--history-folder" || isFilter(name);
+                           name == u"--size" || name == u"--history-folder" ||
+                           name == u"--min-size" || isFilter(name);
         if (!known) {
             parsed.error = u"unknown option " + name;
             return parsed;
@@ -240,6 +245,14 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
                 return parsed;
             }
             sizeGiven = true;
+        } else if (name == u"--min-size") {
+            const std::optional<std::uint64_t> size = find::parseSize(base::toUtf8(value));
+            if (!size) {
+                parsed.error = u"--min-size takes a size such as 700k, 1.5GB or 2GiB";
+                return parsed;
+            }
+            options.minSize = std::max<std::uint64_t>(*size, 1);
+            minSizeGiven = true;
         } else if (name == u"--history-folder") {
             if (value.empty()) {
                 parsed.error = u"--history-folder needs a folder name";
@@ -267,6 +280,8 @@ ParsedArguments parseArguments(const std::vector<std::u16string>& arguments) {
     }
     if (sizeGiven && options.treemapFile.empty()) {
         parsed.error = u"--size needs --treemap";
+    } else if (minSizeGiven && !options.duplicates) {
+        parsed.error = u"--min-size needs --duplicates";
     } else if (options.query.regularExpression && !findGiven) {
         parsed.error = u"--regex needs --find";
     } else if (paths.empty()) {
@@ -333,6 +348,16 @@ std::u16string helpText() {
            u"  --kind NAME        items of the file kind NAME, as the file kinds list names it\n"
            u"                     (\"MPEG-4 movie\", Folder); given more than once, items of any\n"
            u"                     of the kinds named\n"
+           u"\n"
+           u"Duplicate files:\n"
+           u"  --duplicates       after the scan, read the files that share a length and list\n"
+           u"                     those whose contents are equal byte for byte, the groups\n"
+           u"                     that waste most first, with the space deleting the extra\n"
+           u"                     copies would free; --csv then writes one row per file:\n"
+           u"                     group,size,path. Further names of a hard-linked file are\n"
+           u"                     one file, and files changed since the scan are left out\n"
+           u"  --min-size SIZE    compare only files of at least SIZE (default 1 byte: empty\n"
+           u"                     files are never duplicates)\n"
            u"\n"
            u"Exit status: 0 when the scan completed, 1 when PATH cannot be scanned or a file\n"
            u"cannot be written, 2 for a wrong command line, 130 when stopped with Ctrl+C.\n"

@@ -29,6 +29,10 @@ struct CliOptions {
     // and the CSV hold only what matches `query`; its regular expression, if any, is valid.
     find::Query query;
     bool filtered = false;
+    // With `duplicates`, the files of at least `minSize` bytes whose contents are equal are
+    // reported after the scan, and the CSV holds them (group, size, path) instead of the items.
+    bool duplicates = false;
+    std::uint64_t minSize = 1;
     bool help = false;
     bool version = false;
 };

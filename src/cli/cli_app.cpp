@@ -5,9 +5,11 @@
 #include "cli/arguments.h"
 #include "cli/console.h"
 #include "cli/csv_writer.h"
+#include "cli/duplicates_report.h"
 #include "cli/output_file.h"
 #include "cli/report.h"
 #include "cli/terminal_text.h"
+#include "duplicates/duplicate_finder.h"
 #include "find/search.h"
 #include "history/scan_history.h"
 #include "scan/scan_controller.h"
@@ -199,6 +201,57 @@ bool writeTreemapFile(const scan::NodeStore& store, const CliOptions& options) {
     return file.finish(reason) || cannotWrite(path, reason);
 }
 
+bool writeDuplicatesCsvFile(const scan::NodeStore& store, const std::u16string& path,
+                            const duplicates::Findings& findings) {
+    std::u16string reason;
+    OutputFile file;
+    if (!file.open(path, reason)) {
+        return cannotWrite(path, reason);
+    }
+    errno = 0;
+    if (!writeDuplicatesCsv(store, findings, scan::pathSeparator(), file.stream())) {
+        return cannotWrite(path, writeFailureReason(errno));
+    }
+    return file.finish(reason) || cannotWrite(path, reason);
+}
+
+// Compares the scanned files, showing how much is read every tick; Ctrl+C stops it. Nothing when
+// it was stopped.
+std::optional<duplicates::Findings> findDuplicatesToEnd(const scan::Scanner& scanner,
+                                                        const CliOptions& options) {
+    EndSignal signal;
+    std::optional<duplicates::Findings> found;
+    ProgressLine progress(standardErrorIsTerminal());
+    installInterruptHandler([&signal] { signal.interrupt(); });
+    {
+        duplicates::FinderOptions finderOptions;
+        finderOptions.minSize = options.minSize;
+        duplicates::DuplicateFinder finder(scanner.sharedStore(), finderOptions,
+                                           [&](duplicates::Findings&& findings) {
+                                               if (findings.completed) {
+                                                   found = std::move(findings);
+                                               }
+                                               signal.scanEnded(0);
+                                           });
+        progress.show(readingText(0, 0));
+        for (;;) {
+            const EndSignal::Wake wake = signal.wait();
+            if (wake == EndSignal::Wake::Ended) {
+                break;
+            }
+            if (wake == EndSignal::Wake::Interrupted) {
+                finder.cancel();
+                continue;
+            }
+            progress.show(
+                readingText(finder.progress().bytesRead(), finder.progress().bytesToRead()));
+        }
+    }
+    restoreInterruptDefault();
+    progress.clear();
+    return found;
+}
+
 // Whether the two names, after making them absolute, are the same file.
 bool namesSameFile(const std::u16string& a, const std::u16string& b) {
     if (a.empty() || b.empty()) {
@@ -315,9 +368,21 @@ int runCli(const std::vector<std::u16string>& arguments) {
     if (controller.stopped()) {
         return kExitInterrupted;
     }
+    std::optional<duplicates::Findings> duplicateFiles;
+    if (options.duplicates) {
+        duplicateFiles = findDuplicatesToEnd(*scanner, options);
+        if (!duplicateFiles) {
+            printError(u"stopped while comparing files: no duplicates reported");
+            return kExitInterrupted;
+        }
+        printOut(u"\n" + duplicatesText(scanner->store(), *duplicateFiles, scan::pathSeparator()));
+    }
     bool written = true;
     if (!options.csvFile.empty()) {
-        written = writeCsvFile(scanner->store(), options.csvFile, matching) && written;
+        written = (duplicateFiles
+                       ? writeDuplicatesCsvFile(scanner->store(), options.csvFile, *duplicateFiles)
+                       : writeCsvFile(scanner->store(), options.csvFile, matching)) &&
+                  written;
     }
     if (!options.treemapFile.empty()) {
         written = writeTreemapFile(scanner->store(), options) && written;

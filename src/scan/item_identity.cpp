@@ -23,6 +23,7 @@ ItemIdentity scannedIdentity(const NodeStore& store, const FileIdSet& fileIds, N
     identity.link = store.hasFlag(node, FlagLink);
     identity.fileId = fileIds.idOf(node);
     identity.length = identity.link ? 0 : static_cast<std::int64_t>(store.size.get(node));
+    identity.modified = identity.link ? 0 : store.modified.get(node);
     return identity;
 }
 
@@ -39,8 +40,13 @@ bool sameItem(const ItemIdentity& before, const ItemIdentity& now) {
     if (before.fileId != 0 && now.fileId != 0 && before.fileId != now.fileId) {
         return false;
     }
-    // A file that grew or shrank since is not the content that was chosen.
-    return before.folder || before.link || now.link || before.length == now.length;
+    if (before.folder || before.link || now.link) {
+        return true;
+    }
+    // A file that grew, shrank or was written since is not the content that was chosen.
+    const bool sameTime =
+        before.modified == 0 || now.modified == 0 || before.modified == now.modified;
+    return before.length == now.length && sameTime;
 }
 
 std::vector<std::u16string> namesBelowRoot(const NodeStore& store, NodeId node) {

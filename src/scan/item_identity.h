@@ -1,10 +1,10 @@
 #pragma once
 
 // Which file or folder stands at a place in a scanned tree: its volume, its file identifier, its
-// kind and, for a file, its length. A path names whatever is there now; an identity tells whether
-// that is still the item that was scanned or chosen, so that an operation meant for one item can
-// never reach another that took its name (a renamed item, a new file of the same name, a folder
-// swapped for a link, a sibling whose name differs only in case).
+// kind and, for a file, its length and modification time. A path names whatever is there now; an
+// identity tells whether that is still the item that was scanned or chosen, so that an operation
+// meant for one item can never reach another that took its name (a renamed item, a new file of the
+// same name, a folder swapped for a link, a sibling whose name differs only in case).
 
 #include "scan/node_store.h"
 
@@ -24,6 +24,8 @@ struct ItemIdentity {
     std::uint64_t volume = 0;  // 0 when unknown
     std::uint64_t fileId = 0;  // 0 when unknown
     std::int64_t length = 0;   // a file's length in bytes; 0 for a folder or a link
+    // A file's modification time in seconds since 1970, as a scan keeps it; 0 when unknown.
+    std::uint32_t modified = 0;
 };
 
 // The identity of the item reached from `root` (opened as the user named it, following links

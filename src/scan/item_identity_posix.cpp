@@ -48,6 +48,9 @@ ItemIdentity identityBelow(const std::u16string& root, const std::vector<std::u1
                       (std::uint64_t{minor(info.st_dev)} << 40);
     if (S_ISREG(info.st_mode)) {
         identity.length = static_cast<std::int64_t>(info.st_size);
+        const std::int64_t seconds = info.st_mtim.tv_sec;
+        identity.modified =
+            seconds >= 1 && seconds <= 4'294'967'295 ? static_cast<std::uint32_t>(seconds) : 0;
     }
     return identity;
 }

@@ -38,6 +38,9 @@ ItemIdentity identityBelow(const std::u16string& root, const std::vector<std::u1
     if (!identity.folder && !identity.link) {
         identity.length = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
                                                     info.nFileSizeLow);
+        identity.modified = createdFromFileTime(
+            static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                      info.ftLastWriteTime.dwLowDateTime));
     }
     return identity;
 }

@@ -40,9 +40,10 @@ struct Interrupted {
     std::string terminal;  // what reached standard error, a pseudo-terminal
 };
 
-// Runs rozovizov-cli with standard error on a pseudo-terminal and sends SIGINT as soon as the
-// first progress line arrives there.
-Interrupted runAndInterrupt(const std::vector<std::string>& arguments, const fs::path& scratch) {
+// Runs rozovizov-cli with standard error on a pseudo-terminal and sends SIGINT as soon as
+// `trigger` arrives there (by default, the first progress line).
+Interrupted runAndInterrupt(const std::vector<std::string>& arguments, const fs::path& scratch,
+                            const std::string& trigger = "\r") {
     Interrupted result;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -72,7 +73,7 @@ Interrupted runAndInterrupt(const std::vector<std::string>& arguments, const fs:
             break;  // the child has gone and closed the terminal
         }
         result.terminal.append(buffer, static_cast<std::size_t>(got));
-        if (!sent && result.terminal.find('\r') != std::string::npos) {
+        if (!sent && result.terminal.find(trigger) != std::string::npos) {
             ::kill(pid, SIGINT);
             sent = true;
         }
@@ -116,6 +117,30 @@ TEST_F(CliTest, CtrlCStopsTheScanAndReportsWhatWasFound) {
                 run.terminal.find("\rStarting scan…") != std::string::npos)
         << run.terminal;
     EXPECT_FALSE(fs::exists(historyFile())) << "a stopped scan is not recorded";
+}
+
+TEST_F(CliTest, CtrlCStopsTheComparisonOfDuplicatesAndWritesNothing) {
+    const fs::path shared = "/dev/shm";
+    const support::TemporaryFolder bigFolder("cli-copies",
+                                             fs::is_directory(shared) ? shared : base_.path());
+    // Pairs of equal files, far more to read than one progress tick allows.
+    const std::string block(std::size_t{1} << 20, 'c');
+    for (int pair = 0; pair < 8; ++pair) {
+        for (const char* side : {"a", "b"}) {
+            std::ofstream file(bigFolder.path() / (std::to_string(pair) + side), std::ios::binary);
+            for (int mebibyte = 0; mebibyte < 32 + pair; ++mebibyte) {
+                file.write(block.data(), static_cast<std::streamsize>(block.size()));
+            }
+        }
+    }
+    const Interrupted run =
+        runAndInterrupt({"--history-folder", utf8Of(history_), utf8Of(bigFolder.path()),
+                         "--duplicates", "--csv", utf8Of(out_ / "copies.csv")},
+                        out_, "\rComparing files: ");
+    EXPECT_EQ(run.exitCode, 130) << run.out;
+    EXPECT_TRUE(run.out.starts_with("Scan complete · 16 files")) << run.out;
+    EXPECT_EQ(run.out.find("Duplicate files"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(out_ / "copies.csv"));
 }
 
 TEST_F(CliTest, AFurtherNameOfAHardLinkedFileIsNeitherAFileNorAFolder) {

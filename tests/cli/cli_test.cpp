@@ -206,6 +206,50 @@ TEST_F(GeneratedTree, FiltersCombineAndMatchNamesInAnyCase) {
     }
 }
 
+TEST_F(GeneratedTree, DuplicatesAreListedLargestWasteFirstAndWrittenAsCsv) {
+    // Files of one length hold the same bytes here: two more copies of a/big.bin, one of
+    // c/odd, name.txt, and a file as long as a/notes.txt with other contents.
+    writeFile("d/big copy.bin", 50000);
+    writeFile("d/e/big.bin", 50000);
+    writeFile("odd, copy.txt", 7);
+    support::writeFile(root_ / "notes-like.txt", std::string(1200, 'y'));
+    writeFile("also-empty.pdf", 0);
+
+    const CliRun run = cli({rootText(), "--duplicates", "--top", "0", "--csv", outText("d.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string listed = run.out.substr(run.out.find("Duplicate files:"));
+    const std::string big = utf8Of(root_ / "a" / "big.bin");
+    const std::string bigCopy = utf8Of(root_ / "d" / "big copy.bin");
+    const std::string bigDeep = utf8Of(root_ / "d" / "e" / "big.bin");
+    const std::string odd = utf8Of(root_ / "c" / "odd, name.txt");
+    const std::string oddCopy = utf8Of(root_ / "odd, copy.txt");
+    const std::vector<std::string> lines = linesOf(listed);
+    ASSERT_EQ(lines.size(), 10u) << listed;
+    EXPECT_EQ(lines[0], "Duplicate files: 2 groups of 5 files; 100.0 kB could be freed");
+    EXPECT_EQ(lines[2], "100.0 kB wasted: 3 copies of 50.0 kB");
+    EXPECT_EQ((std::set<std::string>{lines[3], lines[4], lines[5]}),
+              (std::set<std::string>{"  " + big, "  " + bigCopy, "  " + bigDeep}));
+    EXPECT_EQ(lines[7], "7 B wasted: 2 copies of 7 B");
+
+    std::set<std::vector<std::string>> rows;
+    for (const auto& row : csvRows(out_ / "d.csv")) {
+        rows.insert(row);
+    }
+    EXPECT_EQ(rows, (std::set<std::vector<std::string>>{
+                                                        {"1", "50000", big},
+                                                        {"1", "50000", bigCopy},
+                                                        {"1", "50000", bigDeep},
+                                                        {"2", "7", odd},
+                                                        {"2", "7", oddCopy}}));
+
+    // Above the minimum size only the large copies are compared.
+    const CliRun larger = cli({rootText(), "--duplicates", "--min-size", "1k", "--top", "0"});
+    ASSERT_EQ(larger.exitCode, 0) << larger.err;
+    EXPECT_NE(larger.out.find("Duplicate files: 1 group of 3 files; 100.0 kB could be freed"),
+              std::string::npos)
+        << larger.out;
+}
+
 TEST_F(GeneratedTree, TheTreemapIsAPictureOfTheAskedSize) {
     const std::string picture = outText("map.png");
     const CliRun run = cli({rootText(), "--treemap", picture, "--size", "320x200"});

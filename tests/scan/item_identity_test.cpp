@@ -19,9 +19,11 @@ TEST(SameItem, EveryKnownFieldMustAgree) {
     file.volume = 7;
     file.fileId = 42;
     file.length = 100;
+    file.modified = 1'700'000'000;
     ItemIdentity folder = file;
     folder.folder = true;
     folder.length = 0;
+    folder.modified = 0;
     const auto with = [](ItemIdentity identity, auto change) {
         change(identity);
         return identity;
@@ -38,6 +40,9 @@ TEST(SameItem, EveryKnownFieldMustAgree) {
         {"another file", file, with(file, [](ItemIdentity& i) { i.fileId = 43; }), false},
         {"another volume", file, with(file, [](ItemIdentity& i) { i.volume = 8; }), false},
         {"grown", file, with(file, [](ItemIdentity& i) { i.length = 101; }), false},
+        {"written since, same length", file, with(file, [](ItemIdentity& i) { i.modified += 1; }),
+         false},
+        {"time unknown now", file, with(file, [](ItemIdentity& i) { i.modified = 0; }), true},
         {"a folder now", file, folder, false},
         {"a link now", folder, with(folder, [](ItemIdentity& i) { i.link = true; }), false},
         {"identifier unknown before", with(file, [](ItemIdentity& i) { i.fileId = 0; }), file,
@@ -92,6 +97,12 @@ TEST_F(ItemIdentityTest, TheDiskAgreesWithTheScanUntilSomethingTakesTheItemsPlac
         EXPECT_FALSE(sameItem(scannedIdentity(store, scanner.fileIds(), rows[u"Case.txt"]),
                               onDisk(rows[u"Case.txt"])));
     }
+    // Written again with the same length: no longer the contents that were scanned or chosen.
+    const fs::path aText = root_ / "tree/docs/a.txt";
+    fs::last_write_time(aText, fs::last_write_time(aText) + std::chrono::hours(1));
+    EXPECT_FALSE(sameItem(scannedIdentity(store, scanner.fileIds(), rows[u"a.txt"]),
+                          onDisk(rows[u"a.txt"])));
+    EXPECT_FALSE(sameItem(chosen, onDisk(rows[u"a.txt"])));
     fs::rename(root_ / "tree/docs", root_ / "tree/docs-old");
     std::error_code linkError;
     fs::create_directory_symlink(root_ / "outside", root_ / "tree/docs", linkError);
