@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <span>
 #include <utility>
 
 namespace duplicates {
@@ -26,6 +28,18 @@ constexpr std::size_t kCompareBudget = std::size_t{4} << 20;
 constexpr std::size_t kSmallestBlock = std::size_t{64} << 10;
 constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
 constexpr std::size_t kHashBlock = std::size_t{1} << 20;
+// The first read of a comparison, four times longer each time after: most files of one length
+// that differ, differ early, and a short first read saves the most on a cold disk.
+constexpr std::size_t kFirstBlock = std::size_t{4} << 10;
+
+// The memory one reader compares in, made once per thread and used for every comparison: a
+// fresh buffer per file cost more than the reading itself (zero-filled by the allocator, and
+// faulted in page by page by the kernel).
+std::byte* readerArena() {
+    static_assert(kHashBlock <= kCompareBudget);
+    thread_local const std::unique_ptr<std::byte[]> arena(new std::byte[kCompareBudget]);
+    return arena.get();
+}
 
 unsigned readerCount(unsigned requested) {
     if (requested > 0) {
@@ -195,8 +209,8 @@ bool Finding::hashWhole(Member& member, std::uint64_t size) {
         subtractToRead(size);
         return false;
     }
-    std::vector<std::byte> buffer(
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, kHashBlock)));
+    const std::span<std::byte> buffer(
+        readerArena(), static_cast<std::size_t>(std::min<std::uint64_t>(size, kHashBlock)));
     XXH3_state_t* state = XXH3_createState();
     XXH3_64bits_reset(state);
     OpenStatus failure = OpenStatus::Opened;
@@ -231,7 +245,7 @@ std::vector<MemberSet> Finding::compareSideBySide(const MemberSet& members, std:
     struct Reading {
         Member member;
         ContentFile file;
-        std::vector<std::byte> buffer;
+        std::byte* buffer = nullptr;
     };
     std::vector<Reading> readings;
     readings.reserve(members.size());
@@ -264,7 +278,11 @@ std::vector<MemberSet> Finding::compareSideBySide(const MemberSet& members, std:
     }
     const std::size_t largestBlock = std::clamp(
         kCompareBudget / std::max<std::size_t>(readings.size(), 1), kSmallestBlock, kLargestBlock);
-    std::size_t block = kEdge;
+    static_assert(kSideBySide * kSmallestBlock <= kCompareBudget);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        readings[i].buffer = readerArena() + i * largestBlock;
+    }
+    std::size_t block = kFirstBlock;
 
     // Classes of readings whose contents agree so far; single ones are settled.
     std::vector<std::vector<std::size_t>> classes(1);
@@ -293,9 +311,8 @@ std::vector<MemberSet> Finding::compareSideBySide(const MemberSet& members, std:
             std::vector<std::vector<std::size_t>> split;
             for (const std::size_t i : agreeing) {
                 Reading& reading = readings[i];
-                reading.buffer.resize(std::max(reading.buffer.size(), length));
                 OpenStatus failure = OpenStatus::Opened;
-                if (!readExactly(reading.file, offset, reading.buffer.data(), length, failure)) {
+                if (!readExactly(reading.file, offset, reading.buffer, length, failure)) {
                     countDropped(failure);
                     reading.file.close();
                     subtractToRead(size - offset);
@@ -304,8 +321,7 @@ std::vector<MemberSet> Finding::compareSideBySide(const MemberSet& members, std:
                 addRead(length);
                 bytesRead_.fetch_add(length, std::memory_order_relaxed);
                 auto same = std::find_if(split.begin(), split.end(), [&](const auto& part) {
-                    return std::memcmp(readings[part.front()].buffer.data(), reading.buffer.data(),
-                                       length) == 0;
+                    return std::memcmp(readings[part.front()].buffer, reading.buffer, length) == 0;
                 });
                 if (same != split.end()) {
                     same->push_back(i);
