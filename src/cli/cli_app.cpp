@@ -168,7 +168,8 @@ bool writeCsvFile(const scan::NodeStore& store, const std::u16string& path,
         return cannotWrite(path, reason);
     }
     errno = 0;
-    if (!writeCsv(store, scan::pathSeparator(), file.stream(), only)) {
+    const std::unique_ptr<TextSink> sink = sinkInto(file.stream(), namesCompressedFile(path));
+    if (!writeCsv(store, scan::pathSeparator(), *sink, only)) {
         return cannotWrite(path, writeFailureReason(errno));
     }
     return file.finish(reason) || cannotWrite(path, reason);
@@ -209,7 +210,8 @@ bool writeDuplicatesCsvFile(const scan::NodeStore& store, const std::u16string& 
         return cannotWrite(path, reason);
     }
     errno = 0;
-    if (!writeDuplicatesCsv(store, findings, scan::pathSeparator(), file.stream())) {
+    const std::unique_ptr<TextSink> sink = sinkInto(file.stream(), namesCompressedFile(path));
+    if (!writeDuplicatesCsv(store, findings, scan::pathSeparator(), *sink)) {
         return cannotWrite(path, writeFailureReason(errno));
     }
     return file.finish(reason) || cannotWrite(path, reason);

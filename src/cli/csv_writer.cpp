@@ -91,20 +91,17 @@ std::string flagWords(std::uint8_t flags) {
     return words;
 }
 
-bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out,
+bool writeCsv(const scan::NodeStore& store, char16_t separator, TextSink& out,
               const std::vector<scan::NodeId>* only) {
-    std::string buffer = "path,kind,size,allocated,files,created,flags\r\n";
+    std::string buffer = "path,kind,size,allocated,files,created,modified,flags\r\n";
     bool good = true;
     const auto flush = [&] {
-        if (good && !buffer.empty() &&
-            std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size()) {
-            good = false;
-        }
+        good = good && out.write(buffer);
         buffer.clear();
     };
     if (store.publishedCount() == 0) {
         flush();
-        return good && std::fflush(out) == 0;
+        return good && out.finish();
     }
     std::vector<bool> wanted;
     if (only != nullptr) {
@@ -133,6 +130,8 @@ bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out,
             buffer.push_back(',');
             buffer.append(isoTimeText(store.created.get(row)));
             buffer.push_back(',');
+            buffer.append(isoTimeText(store.modified.get(row)));
+            buffer.push_back(',');
             buffer.append(flagWords(store.flags.get(row)));
             buffer.append("\r\n");
             if (buffer.size() >= kFlushBytes) {
@@ -140,7 +139,7 @@ bool writeCsv(const scan::NodeStore& store, char16_t separator, std::FILE* out,
             }
         });
     flush();
-    return good && std::fflush(out) == 0;
+    return good && out.finish();
 }
 
 }  // namespace cli

@@ -73,7 +73,7 @@ std::u16string readingText(std::uint64_t bytesRead, std::uint64_t bytesToRead) {
 }
 
 bool writeDuplicatesCsv(const scan::NodeStore& store, const duplicates::Findings& findings,
-                        char16_t separator, std::FILE* out) {
+                        char16_t separator, TextSink& out) {
     constexpr std::size_t kFlushAt = 1 << 16;
     std::string buffer = "group,size,path\r\n";
     std::size_t number = 0;
@@ -85,15 +85,14 @@ bool writeDuplicatesCsv(const scan::NodeStore& store, const duplicates::Findings
             appendCsvField(buffer, base::toUtf8(store.pathOf(row, separator)));
             buffer += "\r\n";
             if (buffer.size() >= kFlushAt) {
-                if (std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size()) {
+                if (!out.write(buffer)) {
                     return false;
                 }
                 buffer.clear();
             }
         }
     }
-    return std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size() &&
-           std::fflush(out) == 0;
+    return out.write(buffer) && out.finish();
 }
 
 }  // namespace cli

@@ -152,7 +152,7 @@ TEST_F(CliTest, AFurtherNameOfAHardLinkedFileIsNeitherAFileNorAFolder) {
     EXPECT_TRUE(run.out.starts_with("Scan complete · 1 file · 2 folders · ")) << run.out;
     std::ifstream in(out_ / "links.csv", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(std::regex_search(text, std::regex(",0,0,0,[^,]*,duplicate\r\n"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(",0,0,0,[^,]*,[^,]*,duplicate\r\n"))) << text;
 }
 
 TEST_F(CliTest, NamesThatCouldRewriteTheTerminalAreShownEscaped) {

@@ -3,6 +3,8 @@
 #include "cli_fixture.h"
 #include "png_reader.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -12,6 +14,27 @@
 
 namespace cli::testing {
 namespace {
+
+// The contents of a gzip stream; empty when it is not one.
+std::string gunzip(const std::string& packed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        return {};
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    std::string text;
+    char buffer[1 << 14];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        text.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? text : std::string();
+}
 
 constexpr char kSeparator = fs::path::preferred_separator == L'\\' ? '\\' : '/';
 
@@ -73,28 +96,27 @@ TEST_F(GeneratedTree, TheCsvHoldsOneRowPerItemAndAddsUpToTheRoot) {
     ASSERT_TRUE(parseCsv(text, rows)) << text;
     ASSERT_EQ(rows.size(), 12u) << text;
     EXPECT_EQ(rows[0], (std::vector<std::string>{"path", "kind", "size", "allocated", "files",
-                                                 "created", "flags"}));
+                                                 "created", "modified", "flags"}));
     const std::vector<std::string>& root = rows[1];
-    ASSERT_EQ(root.size(), 7u);
+    ASSERT_EQ(root.size(), 8u);
     EXPECT_EQ(root[0], rootText());
     EXPECT_EQ(root[1], "Folder");
-    EXPECT_EQ(root[6], "folder");
+    EXPECT_EQ(root[7], "folder");
 
     std::set<std::string> paths;
     std::uint64_t size = 0, allocated = 0, files = 0;
     std::map<std::string, std::string> sizeOf;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const auto& row = rows[i];
-        ASSERT_EQ(row.size(), 7u);
+        ASSERT_EQ(row.size(), 8u);
         ASSERT_TRUE(row[0].starts_with(root[0])) << row[0];
         const std::string path = i == 1 ? "" : row[0].substr(root[0].size() + 1);
         paths.insert(path);
         sizeOf[path] = row[2];
-        EXPECT_TRUE(
-            row[5].empty() ||
-            std::regex_match(row[5], std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ")))
-            << row[5];
-        if (row[6].find("folder") == std::string::npos) {
+        const std::regex isoTime("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
+        EXPECT_TRUE(row[5].empty() || std::regex_match(row[5], isoTime)) << row[5];
+        if (row[7].find("folder") == std::string::npos) {
+            EXPECT_TRUE(std::regex_match(row[6], isoTime)) << "a file's modification time";
             size += std::stoull(row[2]);
             allocated += std::stoull(row[3]);
             files += std::stoull(row[4]);
@@ -235,8 +257,7 @@ TEST_F(GeneratedTree, DuplicatesAreListedLargestWasteFirstAndWrittenAsCsv) {
     for (const auto& row : csvRows(out_ / "d.csv")) {
         rows.insert(row);
     }
-    EXPECT_EQ(rows, (std::set<std::vector<std::string>>{
-                                                        {"1", "50000", big},
+    EXPECT_EQ(rows, (std::set<std::vector<std::string>>{{"1", "50000", big},
                                                         {"1", "50000", bigCopy},
                                                         {"1", "50000", bigDeep},
                                                         {"2", "7", odd},
@@ -248,6 +269,30 @@ TEST_F(GeneratedTree, DuplicatesAreListedLargestWasteFirstAndWrittenAsCsv) {
     EXPECT_NE(larger.out.find("Duplicate files: 1 group of 3 files; 100.0 kB could be freed"),
               std::string::npos)
         << larger.out;
+}
+
+TEST_F(GeneratedTree, ACsvNamedDotGzIsWrittenCompressed) {
+    for (const char* name : {"items.csv", "items.csv.gz", "copies.csv", "copies.CSV.GZ"}) {
+        const bool copies = std::string_view(name).starts_with("copies");
+        std::vector<std::string> arguments{rootText(), "--top", "0", "--csv", outText(name)};
+        if (copies) {
+            arguments.push_back("--duplicates");
+        }
+        const CliRun run = cli(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    const auto contents = [this](const char* name) {
+        std::ifstream in(out_ / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const auto& [plain, compressed] :
+         {std::pair{"items.csv", "items.csv.gz"}, std::pair{"copies.csv", "copies.CSV.GZ"}}) {
+        SCOPED_TRACE(compressed);
+        const std::string packed = contents(compressed);
+        ASSERT_GE(packed.size(), 2u);
+        EXPECT_EQ(packed.substr(0, 2), "\x1F\x8B") << "a gzip header";
+        EXPECT_EQ(gunzip(packed), contents(plain));
+    }
 }
 
 TEST_F(GeneratedTree, TheTreemapIsAPictureOfTheAskedSize) {
@@ -311,7 +356,8 @@ TEST_F(GeneratedTree, OutputFilesReplaceWhatWasThereWhole) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::ifstream in(out_ / "items.csv", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(text.starts_with("path,kind,size,allocated,files,created,flags\r\n")) << text;
+    EXPECT_TRUE(text.starts_with("path,kind,size,allocated,files,created,modified,flags\r\n"))
+        << text;
     treemap::testing::DecodedPng decoded;
     EXPECT_TRUE(treemap::testing::readPng(out_ / "map.png", decoded));
     EXPECT_EQ(decoded.width, 64);
