@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "base/text.h"
+#include "cli/csv_writer.h"
 #include "duplicates/duplicate_finder.h"
 #include "scan/scanner.h"
 
@@ -79,23 +80,6 @@ bool parseArguments(int argc, char** argv, BenchOptions& options) {
     return !options.root.empty();
 }
 
-// A field as RFC 4180 has it: in double quotes, inner quotes doubled, when it holds a comma, a
-// quote or a line break.
-void appendCsvField(std::string& line, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        line.append(field);
-        return;
-    }
-    line.push_back('"');
-    for (const char c : field) {
-        if (c == '"') {
-            line.push_back('"');
-        }
-        line.push_back(c);
-    }
-    line.push_back('"');
-}
-
 // Paths go out as the bytes the system named them with, so that they compare equal to what
 // other tools print for the same files.
 bool writeGroups(const scan::NodeStore& store, const duplicates::Findings& findings,
@@ -113,7 +97,7 @@ bool writeGroups(const scan::NodeStore& store, const duplicates::Findings& findi
             text += ',';
             text += std::to_string(group.size);
             text += ',';
-            appendCsvField(text, base::fileNameToBytes(store.pathOf(row, u'/')));
+            cli::appendCsvField(text, base::fileNameToBytes(store.pathOf(row, u'/')));
             text += "\r\n";
         }
     }

@@ -31,30 +31,6 @@ int openForReading(const std::string& path) {
 
 }  // namespace
 
-ContentFile::~ContentFile() {
-    close();
-}
-
-ContentFile::ContentFile(ContentFile&& other) noexcept
-    : handle_(other.handle_),
-      key_(other.key_),
-      size_(other.size_),
-      modifiedStamp_(other.modifiedStamp_) {
-    other.handle_ = kClosed;
-}
-
-ContentFile& ContentFile::operator=(ContentFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        key_ = other.key_;
-        size_ = other.size_;
-        modifiedStamp_ = other.modifiedStamp_;
-        other.handle_ = kClosed;
-    }
-    return *this;
-}
-
 void ContentFile::close() {
     if (handle_ != kClosed) {
         ::close(static_cast<int>(handle_));

@@ -76,30 +76,6 @@ HANDLE openForReading(const std::wstring& path) {
 
 }  // namespace
 
-ContentFile::~ContentFile() {
-    close();
-}
-
-ContentFile::ContentFile(ContentFile&& other) noexcept
-    : handle_(other.handle_),
-      key_(other.key_),
-      size_(other.size_),
-      modifiedStamp_(other.modifiedStamp_) {
-    other.handle_ = kClosed;
-}
-
-ContentFile& ContentFile::operator=(ContentFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        key_ = other.key_;
-        size_ = other.size_;
-        modifiedStamp_ = other.modifiedStamp_;
-        other.handle_ = kClosed;
-    }
-    return *this;
-}
-
 void ContentFile::close() {
     if (handle_ != kClosed) {
         CloseHandle(handleOf(handle_));
