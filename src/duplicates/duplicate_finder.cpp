@@ -82,27 +82,18 @@ class Finding {
   public:
     Finding(const scan::NodeStore& store, const FinderOptions& options,
             const std::atomic<bool>* stop, ReadProgress* progress)
-        : store_(store), options_(options), stop_(stop), progress_(progress) {}
+        : store_(store),
+          options_(options),
+          stop_(stop),
+          progress_(progress != nullptr ? *progress : ownProgress_) {}
 
     Findings run();
 
   private:
     bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
-    void addRead(std::uint64_t bytes) const {
-        if (progress_ != nullptr) {
-            progress_->addRead(bytes);
-        }
-    }
-    void addToRead(std::uint64_t bytes) const {
-        if (progress_ != nullptr) {
-            progress_->addToRead(bytes);
-        }
-    }
-    void subtractToRead(std::uint64_t bytes) const {
-        if (progress_ != nullptr) {
-            progress_->subtractToRead(bytes);
-        }
-    }
+    void addRead(std::uint64_t bytes) { progress_.addRead(bytes); }
+    void addToRead(std::uint64_t bytes) { progress_.addToRead(bytes); }
+    void subtractToRead(std::uint64_t bytes) { progress_.subtractToRead(bytes); }
 
     // Opens `member`'s file, counting it when it cannot be used.
     bool open(ContentFile& file, const Member& member, std::uint64_t size);
@@ -123,10 +114,11 @@ class Finding {
     const scan::NodeStore& store_;
     const FinderOptions options_;
     const std::atomic<bool>* stop_;
-    ReadProgress* progress_;
+    // The caller's progress, or one of the search's own: either way it counts the bytes read.
+    ReadProgress ownProgress_;
+    ReadProgress& progress_;
     std::atomic<std::uint64_t> changed_{0};
     std::atomic<std::uint64_t> unreadable_{0};
-    std::atomic<std::uint64_t> bytesRead_{0};
 };
 
 void Finding::countDropped(OpenStatus status) {
@@ -181,7 +173,6 @@ std::vector<MemberSet> Finding::splitByEdges(const SameSizeFiles& set) {
             continue;
         }
         addRead(head + tail);
-        bytesRead_.fetch_add(head + tail, std::memory_order_relaxed);
         member.key = file.key();
         member.hash = XXH3_64bits(buffer.data(), head + tail);
         usable[i] = true;
@@ -227,7 +218,6 @@ bool Finding::hashWhole(Member& member, std::uint64_t size) {
         if (whole) {
             XXH3_64bits_update(state, buffer.data(), length);
             addRead(length);
-            bytesRead_.fetch_add(length, std::memory_order_relaxed);
         }
     }
     member.hash = XXH3_64bits_digest(state);
@@ -319,7 +309,6 @@ std::vector<MemberSet> Finding::compareSideBySide(const MemberSet& members, std:
                     continue;
                 }
                 addRead(length);
-                bytesRead_.fetch_add(length, std::memory_order_relaxed);
                 auto same = std::find_if(split.begin(), split.end(), [&](const auto& part) {
                     return std::memcmp(readings[part.front()].buffer, reading.buffer, length) == 0;
                 });
@@ -487,7 +476,7 @@ Findings Finding::run() {
     });
     findings.changedFiles = changed_.load();
     findings.unreadableFiles = unreadable_.load();
-    findings.bytesRead = bytesRead_.load();
+    findings.bytesRead = progress_.bytesRead();
     findings.completed = !stopped();
     if (findings.completed) {
         for (std::vector<DuplicateGroup>& groups : found) {

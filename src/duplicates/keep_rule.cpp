@@ -9,19 +9,18 @@ namespace duplicates {
 
 namespace {
 
-// Whether `candidate` should be kept rather than `kept`, which comes before it in row order.
-bool keepsBetter(const scan::NodeStore& store, KeepRule rule, scan::NodeId candidate,
-                 scan::NodeId kept) {
+// What the rule keeps the least of: the copy with the smallest rank stays, the first row among
+// equals. Each copy's rank is worked out once (a path is built by walking up the tree).
+std::int64_t rankOf(const scan::NodeStore& store, KeepRule rule, scan::NodeId node) {
     switch (rule) {
         case KeepRule::Oldest:
-            return store.modified.get(candidate) < store.modified.get(kept);
+            return store.modified.get(node);
         case KeepRule::Newest:
-            return store.modified.get(candidate) > store.modified.get(kept);
+            return -static_cast<std::int64_t>(store.modified.get(node));
         case KeepRule::ShortestPath:
-            return store.pathOf(candidate, scan::pathSeparator()).size() <
-                   store.pathOf(kept, scan::pathSeparator()).size();
+            return static_cast<std::int64_t>(store.pathOf(node, scan::pathSeparator()).size());
     }
-    return false;
+    return 0;
 }
 
 }  // namespace
@@ -47,9 +46,12 @@ std::vector<scan::NodeId> extraCopies(const scan::NodeStore& store,
         }
         std::sort(copies.begin(), copies.end());
         scan::NodeId kept = copies.front();
+        std::int64_t keptRank = rankOf(store, rule, kept);
         for (const scan::NodeId node : copies) {
-            if (keepsBetter(store, rule, node, kept)) {
+            const std::int64_t rank = rankOf(store, rule, node);
+            if (rank < keptRank) {
                 kept = node;
+                keptRank = rank;
             }
         }
         std::copy_if(copies.begin(), copies.end(), std::back_inserter(extra),
