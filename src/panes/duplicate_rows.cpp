@@ -5,6 +5,8 @@
 #include "scan/volumes.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace panes {
 
@@ -44,17 +46,36 @@ std::size_t DuplicateRows::rowOfGroup(std::size_t group) const {
 }
 
 std::size_t DuplicateRows::rowOfFile(scan::NodeId node) {
+    return rowsOfFiles(std::span<const scan::NodeId>(&node, 1)).front();
+}
+
+std::vector<std::size_t> DuplicateRows::rowsOfFiles(std::span<const scan::NodeId> nodes) {
+    const std::unordered_set<scan::NodeId> wanted(nodes.begin(), nodes.end());
     for (std::size_t group = 0; group < groups_.size(); ++group) {
         const std::vector<scan::NodeId>& files = groups_[group].files;
-        const auto found = std::find(files.begin(), files.end(), node);
-        if (found != files.end()) {
-            setOpen(group, true);
-            const DuplicateRow wanted{group, static_cast<std::size_t>(found - files.begin())};
-            return static_cast<std::size_t>(std::find(rows_.begin(), rows_.end(), wanted) -
-                                            rows_.begin());
+        if (std::any_of(files.begin(), files.end(),
+                        [&](scan::NodeId node) { return wanted.contains(node); })) {
+            open_[group] = true;
         }
     }
-    return rows_.size();
+    rebuild();
+    std::unordered_map<scan::NodeId, std::size_t> rowOf;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        const DuplicateRow at = rows_[row];
+        if (!at.isGroup()) {
+            const scan::NodeId node = groups_[at.group].files[at.file];
+            if (wanted.contains(node)) {
+                rowOf.emplace(node, row);
+            }
+        }
+    }
+    std::vector<std::size_t> rows;
+    rows.reserve(nodes.size());
+    for (const scan::NodeId node : nodes) {
+        const auto found = rowOf.find(node);
+        rows.push_back(found != rowOf.end() ? found->second : rows_.size());
+    }
+    return rows;
 }
 
 std::u16string DuplicateRows::name(std::size_t index) const {

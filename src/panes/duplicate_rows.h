@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ class DuplicateRows {
     // The row showing `group`, and the row showing the copy `node` (its group opened), if any.
     std::size_t rowOfGroup(std::size_t group) const;
     std::size_t rowOfFile(scan::NodeId node);
+    // The rows showing each of `nodes`, their groups opened, in one pass over the groups and one
+    // over the rows; size() for a node in no group.
+    std::vector<std::size_t> rowsOfFiles(std::span<const scan::NodeId> nodes);
 
     // What a row shows: a group's count and length, or a copy's full path; what the group wastes or
     // the copy's length; the copy's modification time (seconds since 1970, 0 for a group).

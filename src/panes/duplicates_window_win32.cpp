@@ -430,13 +430,7 @@ void DuplicatesWindow::selectDuplicates(duplicates::KeepRule rule) {
         return;
     }
     const std::vector<scan::NodeId> extra = duplicates::extraCopies(*store_, rows_.groups(), rule);
-    std::vector<std::size_t> chosen;
-    for (const scan::NodeId node : extra) {
-        rows_.rowOfFile(node);  // opens its group
-    }
-    for (const scan::NodeId node : extra) {
-        chosen.push_back(rows_.rowOfFile(node));
-    }
+    const std::vector<std::size_t> chosen = rows_.rowsOfFiles(extra);
     showRows();
     ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
     for (const std::size_t at : chosen) {
