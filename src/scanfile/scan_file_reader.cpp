@@ -208,6 +208,20 @@ std::optional<std::uint8_t> flagsIn(std::string_view text) {
     return flags;
 }
 
+// Every kind by the name the CSV writes for it, made once: a file names a kind on every row.
+const std::unordered_map<std::string, std::uint16_t>& kindsByName() {
+    static const std::unordered_map<std::string, std::uint16_t> kinds = [] {
+        scan::ensureKindTable();
+        std::unordered_map<std::string, std::uint16_t> byName;
+        for (std::size_t kind = 0; kind < scan::kindCount(); ++kind) {
+            byName.emplace(base::toUtf8(scan::kindName(static_cast<scan::FileKind>(kind))),
+                           static_cast<std::uint16_t>(kind));
+        }
+        return byName;
+    }();
+    return kinds;
+}
+
 // One item of the file, or a folder it implied.
 struct Item {
     std::uint32_t parent = 0;
@@ -353,16 +367,9 @@ std::optional<ScanFileError> TreeBuilder::add(const std::vector<std::string>& fi
     item.modified = *modified;
     item.flags = *flags;
     item.line = line;
-    const std::u16string kindName = base::fromUtf8(fields[1]);
-    scan::ensureKindTable();
-    item.kind = static_cast<std::uint16_t>(scan::otherKind());
-    bool known = false;
-    for (std::size_t kind = 0; kind < scan::kindCount() && !known; ++kind) {
-        if (scan::kindName(static_cast<scan::FileKind>(kind)) == kindName) {
-            item.kind = static_cast<std::uint16_t>(kind);
-            known = true;
-        }
-    }
+    const auto named = kindsByName().find(fields[1]);
+    const bool known = named != kindsByName().end();
+    item.kind = known ? named->second : static_cast<std::uint16_t>(scan::otherKind());
     if (items_.empty()) {
         if ((item.flags & scan::FlagFolder) == 0) {
             return mistake(line, u"The first row is not a folder: it must be the scanned folder.");
