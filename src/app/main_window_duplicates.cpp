@@ -35,10 +35,9 @@ void MainWindow::showDuplicateFiles(const std::vector<scan::NodeId>& files, scan
         clearHighlight();
         return;
     }
-    auto copies =
-        std::make_shared<const std::unordered_set<scan::NodeId>>(files.begin(), files.end());
-    treemapView_->setHighlight([copies](scan::NodeId node) { return copies->contains(node); });
-    kindPane_->setHighlightedKind(std::nullopt);
+    // The same highlight as the Find window's results, which give way to it.
+    highlightFound(
+        std::make_shared<const std::unordered_set<scan::NodeId>>(files.begin(), files.end()));
     if (findWindow_ != nullptr) {
         findWindow_->uncheckHighlight();
     }
