@@ -61,20 +61,6 @@ constexpr duplicates::KeepRule kRules[] = {
 constexpr const wchar_t* kRuleNames[] = {L"The oldest copy", L"The newest copy",
                                          L"The copy with the shortest path"};
 
-std::u16string textOf(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return base::fromWide(text.data(), text.size());
-}
-
-FILETIME fileTimeOf(std::uint32_t seconds) {
-    const std::uint64_t ticks =
-        seconds == 0 ? 0 : (std::uint64_t{seconds} + 11'644'473'600ULL) * 10'000'000ULL;
-    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
-}
-
 std::int64_t signedCount(std::uint64_t count) {
     return static_cast<std::int64_t>(count);
 }
@@ -92,25 +78,16 @@ DuplicatesWindow::~DuplicatesWindow() {
     destroyWindow();
 }
 
-bool DuplicatesWindow::show(HWND owner, const std::u16string& placementKey) {
-    placementKey_ = placementKey;
-    if (window() == nullptr) {
-        if (!createOwned(kDuplicatesWindowClass, L"Duplicate Files", 0,
-                         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
-                         ui::scaled(owner, kFirstWidth), ui::scaled(owner, kFirstHeight), owner)) {
-            return false;
-        }
-        ui::applyWindowTheme(window());
-        createControls();
-        ui::restoreWindowPlacement(window(), owner, placementKey_, kPlacementNames,
-                                   {kFirstWidth, kFirstHeight}, {kLeastWidth, kLeastHeight});
-        layout();
-        updateStatus();
-    }
-    ShowWindow(window(), SW_SHOW);
-    SetForegroundWindow(window());
+DuplicatesWindow::DuplicatesWindow()
+    : ToolWindow({kDuplicatesWindowClass,
+                  L"Duplicate Files",
+                  {kFirstWidth, kFirstHeight},
+                  {kLeastWidth, kLeastHeight},
+                  kPlacementNames,
+                  IdRun}) {}
+
+void DuplicatesWindow::takeFocus() {
     SetFocus(rows_.size() > 0 ? list_ : runButton_);
-    return true;
 }
 
 void DuplicatesWindow::windowGone() {
@@ -121,12 +98,9 @@ void DuplicatesWindow::windowGone() {
 void DuplicatesWindow::createControls() {
     const auto make = [this](const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
                              DWORD extended = 0) {
-        return ui::createChildControl(window(), windowClass, text, WS_VISIBLE | style, id,
-                                      extended);
+        return makeControl(windowClass, text, style, id, extended);
     };
-    const auto label = [&](const wchar_t* text) {
-        return make(L"STATIC", text, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0);
-    };
+    const auto label = [this](const wchar_t* text) { return makeLabel(text); };
     runButton_ = make(L"BUTTON", L"Find Duplicates", WS_TABSTOP | BS_DEFPUSHBUTTON, IdRun);
     minimumLabel_ = label(L"Smallest file");
     minimum_ = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IdMinimum, WS_EX_CLIENTEDGE);
@@ -160,31 +134,13 @@ void DuplicatesWindow::createControls() {
         column.fmt = columns[i].format;
         ListView_InsertColumn(list_, i, &column);
     }
-    applyFonts();
 }
 
-void DuplicatesWindow::applyFonts() {
-    const ui::Palette& colours = ui::palette();
-    const HFONT font = ui::uiFont(window(), ui::FontStyle::Regular);
-    for (HWND child = GetWindow(window(), GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
-    for (const HWND control :
-         {runButton_, selectButton_, keep_, progress_, list_, ListView_GetHeader(list_)}) {
+void DuplicatesWindow::themeControls() {
+    for (const HWND control : {runButton_, selectButton_, keep_, progress_}) {
         ui::applyWindowTheme(control);
     }
-    ListView_SetBkColor(list_, colours.paneBackground);
-    ListView_SetTextBkColor(list_, colours.paneBackground);
-    ListView_SetTextColor(list_, colours.text);
-    InvalidateRect(window(), nullptr, TRUE);
-}
-
-void DuplicatesWindow::followAppearance() {
-    if (window() != nullptr) {
-        ui::applyWindowTheme(window());
-        applyFonts();
-    }
+    colourList(list_);
 }
 
 void DuplicatesWindow::layout() {
@@ -233,7 +189,7 @@ void DuplicatesWindow::setStore(std::shared_ptr<const scan::NodeStore> store) {
 }
 
 std::optional<std::uint64_t> DuplicatesWindow::minimumFromBox() {
-    std::u16string text = textOf(minimum_);
+    std::u16string text = controlText(minimum_);
     text.erase(0, std::min(text.find_first_not_of(u" \t"), text.size()));
     if (text.empty()) {
         return 1;
@@ -534,7 +490,7 @@ LRESULT DuplicatesWindow::onNotify(const NMHDR& header) {
             } else if (item.iSubItem == 1) {
                 text = base::sizeText(signedCount(rows_.bytes(index))) + (group ? u" wasted" : u"");
             } else if (!group) {
-                text = dateText(fileTimeOf(rows_.modified(index)));
+                text = dateText(fileTimeOfSeconds(rows_.modified(index)));
             }
             lstrcpynW(item.pszText, base::wide(text), item.cchTextMax);
             return 0;
@@ -610,82 +566,20 @@ void DuplicatesWindow::onCommand(int id, int code) {
     }
 }
 
-LRESULT DuplicatesWindow::colours(HDC dc, HWND control, UINT message) {
-    const ui::Palette& palette = ui::palette();
-    const bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-    const std::uint32_t background = field ? palette.paneBackground : palette.chromeBackground;
-    SetTextColor(dc, control == statusLine_ && !compared_ && status_.empty() && !finder_
-                         ? palette.dimText
-                         : palette.text);
-    SetBkColor(dc, background);
-    return reinterpret_cast<LRESULT>(ui::brushFor(background));
+bool DuplicatesWindow::dimmed(HWND control) const {
+    return control == statusLine_ && !compared_ && status_.empty() && !finder_;
 }
 
-bool DuplicatesWindow::handlesKey(MSG& message) {
-    if (window() == nullptr || (message.hwnd != window() && IsChild(window(), message.hwnd) == 0)) {
-        return false;
+LRESULT DuplicatesWindow::handleOther(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kProgressTimer) {
+        showProgress();
+        return 0;
     }
-    return IsDialogMessageW(window(), &message) != 0;
-}
-
-LRESULT DuplicatesWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_SIZE:
-            layout();
-            return 0;
-        case WM_ERASEBKGND: {
-            RECT client{};
-            GetClientRect(window(), &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client,
-                     ui::brushFor(ui::palette().chromeBackground));
-            return 1;
-        }
-        case WM_GETMINMAXINFO: {
-            auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
-            limits.ptMinTrackSize = {ui::scaled(window(), kLeastWidth),
-                                     ui::scaled(window(), kLeastHeight)};
-            return 0;
-        }
-        case WM_DPICHANGED: {
-            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window(), nullptr, suggested.left, suggested.top,
-                         suggested.right - suggested.left, suggested.bottom - suggested.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            applyFonts();
-            layout();
-            return 0;
-        }
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-            return colours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message);
-        case WM_COMMAND:
-            onCommand(LOWORD(wParam), HIWORD(wParam));
-            return 0;
-        case WM_NOTIFY:
-            return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
-        case WM_TIMER:
-            if (wParam == kProgressTimer) {
-                showProgress();
-            }
-            return 0;
-        case DM_GETDEFID:
-            return MAKELRESULT(IdRun, DC_HASDEFID);
-        case kFinishedMessage:
-            onFinished();
-            return 0;
-        case WM_CLOSE:
-            // Closing hides: the groups stay for the next time, and a comparison goes on.
-            ui::saveWindowPlacement(window(), placementKey_, kPlacementNames);
-            ShowWindow(window(), SW_HIDE);
-            return 0;
-        case WM_DESTROY:
-            ui::saveWindowPlacement(window(), placementKey_, kPlacementNames);
-            return 0;
-        default:
-            return DefWindowProcW(window(), message, wParam, lParam);
+    if (message == kFinishedMessage) {
+        onFinished();
+        return 0;
     }
+    return ToolWindow::handleOther(message, wParam, lParam);
 }
 
 }  // namespace panes

@@ -12,8 +12,8 @@
 #include "duplicates/duplicate_finder.h"
 #include "duplicates/keep_rule.h"
 #include "panes/duplicate_rows.h"
+#include "panes/tool_window_win32.h"
 #include "scan/node_store.h"
-#include "ui/pane_window_win32.h"
 
 #include <windows.h>
 
@@ -30,16 +30,17 @@ namespace panes {
 
 inline constexpr const wchar_t* kDuplicatesWindowClass = L"RozovizovDuplicates";
 
-class DuplicatesWindow : public ui::PaneWindow {
+class DuplicatesWindow : public ToolWindow {
   public:
-    DuplicatesWindow() = default;
+    DuplicatesWindow();
     ~DuplicatesWindow() override;
 
     // Makes the window the first time, owned by `owner` at the place it had when it was last
     // closed (or beside the owner), shows it and puts the keyboard on its first control.
     // `placementKey` is the registry key under HKEY_CURRENT_USER where its place is kept.
-    bool show(HWND owner, const std::u16string& placementKey);
-    bool shown() const { return window() != nullptr && IsWindowVisible(window()) != 0; }
+    bool show(HWND owner, const std::u16string& placementKey) {
+        return showOwnedBy(owner, placementKey);
+    }
 
     // The scan whose files are compared, or none: a comparison of the previous one stops and its
     // groups go.
@@ -55,7 +56,6 @@ class DuplicatesWindow : public ui::PaneWindow {
     // Sends the chosen copies to the pending deletes, unless that would leave a group without a
     // copy: then nothing goes and the status line says why.
     void deleteSelected();
-    void followAppearance();
 
     // Whether the scan may be compared now: false while a scan or a refresh changes it.
     std::function<bool()> canCompare;
@@ -65,10 +65,6 @@ class DuplicatesWindow : public ui::PaneWindow {
     std::function<void(const std::vector<scan::NodeId>& files, scan::NodeId shown)> onFilesChosen;
     std::function<void(const std::vector<scan::NodeId>& files)> onDeleteFiles;
     std::function<void(const std::u16string& text)> onCopy;
-
-    // Keys for the window's own handling before the program's accelerators see them: Tab, Enter
-    // and Esc as in a dialog, and every key typed into its boxes. True when handled.
-    bool handlesKey(MSG& message);
 
     // For tests and the screens script.
     const DuplicateRows& rows() const { return rows_; }
@@ -85,19 +81,20 @@ class DuplicatesWindow : public ui::PaneWindow {
   private:
     struct Inbox;
 
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     void windowGone() override;
-    void createControls();
-    void layout();
-    void applyFonts();
-    LRESULT onNotify(const NMHDR& header);
+    void createControls() override;
+    void layout() override;
+    void updateStatus() override;
+    void takeFocus() override;
+    void themeControls() override;
+    LRESULT onNotify(const NMHDR& header) override;
     // Draws each group's chevron over the room its row leaves at the left.
     LRESULT drawChevrons(NMLVCUSTOMDRAW& draw) const;
-    void onCommand(int id, int code);
-    LRESULT colours(HDC dc, HWND control, UINT message);
+    void onCommand(int id, int code) override;
+    bool dimmed(HWND control) const override;
+    LRESULT handleOther(UINT message, WPARAM wParam, LPARAM lParam) override;
     void onFinished();
     void showRows();
-    void updateStatus();
     void showProgress();
     void chooseFocusedRow();
     void toggleFocusedGroup(bool open);
@@ -114,7 +111,6 @@ class DuplicatesWindow : public ui::PaneWindow {
     // A message that stands instead of the totals: why a comparison or a delete cannot run.
     std::u16string status_;
     std::u16string shownStatus_;
-    std::u16string placementKey_;
 
     HWND runButton_ = nullptr;
     HWND minimumLabel_ = nullptr;

@@ -65,27 +65,12 @@ constexpr int kLeastHeight = 440;
 constexpr ui::PlacementNames kPlacementNames{
     {L"FindLeft", L"FindTop", L"FindWidth", L"FindHeight"}};
 
-std::u16string textOf(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return base::fromWide(text.data(), text.size());
-}
-
 std::u16string trimmed(const std::u16string& text) {
     const std::size_t first = text.find_first_not_of(u" \t");
     if (first == std::u16string::npos) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
-}
-
-// Seconds since 1970 as a FILETIME, for the dates the user's locale writes.
-FILETIME fileTimeOf(std::uint32_t seconds) {
-    const std::uint64_t ticks =
-        seconds == 0 ? 0 : (std::uint64_t{seconds} + 11'644'473'600ULL) * 10'000'000ULL;
-    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
 }
 
 bool checked(HWND box) {
@@ -115,25 +100,17 @@ FindWindow::~FindWindow() {
     destroyWindow();
 }
 
-bool FindWindow::show(HWND owner, const std::u16string& placementKey) {
-    placementKey_ = placementKey;
-    if (window() == nullptr) {
-        if (!createOwned(kFindWindowClass, L"Find", 0,
-                         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
-                         ui::scaled(owner, kFirstWidth), ui::scaled(owner, kFirstHeight), owner)) {
-            return false;
-        }
-        ui::applyWindowTheme(window());
-        createControls();
-        restorePlacement(owner);
-        layout();
-        updateStatus();
-    }
-    ShowWindow(window(), SW_SHOW);
-    SetForegroundWindow(window());
+FindWindow::FindWindow()
+    : ToolWindow({kFindWindowClass,
+                  L"Find",
+                  {kFirstWidth, kFirstHeight},
+                  {kLeastWidth, kLeastHeight},
+                  kPlacementNames,
+                  IdFind}) {}
+
+void FindWindow::takeFocus() {
     SetFocus(pattern_);
     SendMessageW(pattern_, EM_SETSEL, 0, -1);
-    return true;
 }
 
 void FindWindow::windowGone() {
@@ -144,12 +121,9 @@ void FindWindow::windowGone() {
 void FindWindow::createControls() {
     const auto make = [this](const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
                              DWORD extended = 0) {
-        return ui::createChildControl(window(), windowClass, text, WS_VISIBLE | style, id,
-                                      extended);
+        return makeControl(windowClass, text, style, id, extended);
     };
-    const auto label = [&](const wchar_t* text) {
-        return make(L"STATIC", text, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0);
-    };
+    const auto label = [this](const wchar_t* text) { return makeLabel(text); };
     const auto box = [&](int id, const wchar_t* cue) {
         const HWND made = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, id, WS_EX_CLIENTEDGE);
         SendMessageW(made, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue));
@@ -203,36 +177,20 @@ void FindWindow::createControls() {
         ListView_InsertColumn(list_, i, &column);
     }
     setKinds(kindsOffered_);
-    applyFonts();
     setSortArrow();
 }
 
-void FindWindow::applyFonts() {
-    const ui::Palette& colours = ui::palette();
-    const HFONT font = ui::uiFont(window(), ui::FontStyle::Regular);
-    for (HWND child = GetWindow(window(), GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
+void FindWindow::themeControls() {
     // Themed check boxes draw their text black whatever the window asks, which the dark
-    // appearance cannot read; unthemed ones take the colours below.
+    // appearance cannot read; unthemed ones take the colours the window gives.
+    const bool dark = ui::palette().dark;
     for (const HWND box : {regex_, highlight_}) {
-        SetWindowTheme(box, colours.dark ? L"" : nullptr, colours.dark ? L"" : nullptr);
+        SetWindowTheme(box, dark ? L"" : nullptr, dark ? L"" : nullptr);
     }
-    for (const HWND control : {findButton_, show_, kinds_, list_, ListView_GetHeader(list_)}) {
+    for (const HWND control : {findButton_, show_, kinds_}) {
         ui::applyWindowTheme(control);
     }
-    ListView_SetBkColor(list_, colours.paneBackground);
-    ListView_SetTextBkColor(list_, colours.paneBackground);
-    ListView_SetTextColor(list_, colours.text);
-    InvalidateRect(window(), nullptr, TRUE);
-}
-
-void FindWindow::followAppearance() {
-    if (window() != nullptr) {
-        ui::applyWindowTheme(window());
-        applyFonts();
-    }
+    colourList(list_);
 }
 
 void FindWindow::layout() {
@@ -350,11 +308,11 @@ void FindWindow::setMeasure(scan::Measure measure, bool physicalSizes) {
 
 std::optional<find::Query> FindWindow::queryFromBoxes() {
     find::Query query;
-    query.pattern = textOf(pattern_);
+    query.pattern = controlText(pattern_);
     query.regularExpression = checked(regex_);
     const auto size = [this](HWND control, const char16_t* what,
                              std::optional<std::uint64_t>& into) {
-        const std::u16string text = trimmed(textOf(control));
+        const std::u16string text = trimmed(controlText(control));
         if (text.empty()) {
             return true;
         }
@@ -367,7 +325,7 @@ std::optional<find::Query> FindWindow::queryFromBoxes() {
     };
     const auto date = [this](HWND control, const char16_t* what,
                              std::optional<std::uint32_t>& into) {
-        const std::u16string text = trimmed(textOf(control));
+        const std::u16string text = trimmed(controlText(control));
         if (text.empty()) {
             return true;
         }
@@ -625,7 +583,7 @@ LRESULT FindWindow::onNotify(const NMHDR& header) {
                     text = base::sizeText(results_.value(index));
                     break;
                 default:
-                    text = dateText(fileTimeOf(results_.modified(index)));
+                    text = dateText(fileTimeOfSeconds(results_.modified(index)));
                     break;
             }
             lstrcpynW(item.pszText, base::wide(text), item.cchTextMax);
@@ -688,88 +646,27 @@ void FindWindow::onCommand(int id, int code) {
     }
 }
 
-LRESULT FindWindow::colours(HDC dc, HWND control, UINT message) {
-    const ui::Palette& palette = ui::palette();
-    const bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-    const std::uint32_t background = field ? palette.paneBackground : palette.chromeBackground;
-    SetTextColor(dc, control == statusLine_ && status_.empty() ? palette.dimText : palette.text);
-    SetBkColor(dc, background);
-    return reinterpret_cast<LRESULT>(ui::brushFor(background));
+bool FindWindow::dimmed(HWND control) const {
+    return control == statusLine_ && status_.empty();
 }
 
 bool FindWindow::handlesKey(MSG& message) {
-    if (window() == nullptr || (message.hwnd != window() && IsChild(window(), message.hwnd) == 0)) {
+    if (!ownsMessage(message)) {
         return false;
     }
     if (message.message == WM_KEYDOWN && message.wParam == VK_F3) {
         find();
         return true;
     }
-    return IsDialogMessageW(window(), &message) != 0;
+    return ToolWindow::handlesKey(message);
 }
 
-void FindWindow::savePlacement() const {
-    ui::saveWindowPlacement(window(), placementKey_, kPlacementNames);
-}
-
-void FindWindow::restorePlacement(HWND owner) {
-    ui::restoreWindowPlacement(window(), owner, placementKey_, kPlacementNames,
-                               {kFirstWidth, kFirstHeight}, {kLeastWidth, kLeastHeight});
-}
-
-LRESULT FindWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_SIZE:
-            layout();
-            return 0;
-        case WM_ERASEBKGND: {
-            RECT client{};
-            GetClientRect(window(), &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client,
-                     ui::brushFor(ui::palette().chromeBackground));
-            return 1;
-        }
-        case WM_GETMINMAXINFO: {
-            auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
-            limits.ptMinTrackSize = {ui::scaled(window(), kLeastWidth),
-                                     ui::scaled(window(), kLeastHeight)};
-            return 0;
-        }
-        case WM_DPICHANGED: {
-            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window(), nullptr, suggested.left, suggested.top,
-                         suggested.right - suggested.left, suggested.bottom - suggested.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            applyFonts();
-            layout();
-            return 0;
-        }
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-            return colours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message);
-        case WM_COMMAND:
-            onCommand(LOWORD(wParam), HIWORD(wParam));
-            return 0;
-        case WM_NOTIFY:
-            return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
-        case DM_GETDEFID:
-            return MAKELRESULT(IdFind, DC_HASDEFID);
-        case kBatchMessage:
-            onBatches();
-            return 0;
-        case WM_CLOSE:
-            // Closing hides: the results and the boxes stay for the next time.
-            savePlacement();
-            ShowWindow(window(), SW_HIDE);
-            return 0;
-        case WM_DESTROY:
-            savePlacement();
-            return 0;
-        default:
-            return DefWindowProcW(window(), message, wParam, lParam);
+LRESULT FindWindow::handleOther(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kBatchMessage) {
+        onBatches();
+        return 0;
     }
+    return ToolWindow::handleOther(message, wParam, lParam);
 }
 
 }  // namespace panes

@@ -11,10 +11,10 @@
 
 #include "find/search.h"
 #include "panes/find_results.h"
+#include "panes/tool_window_win32.h"
 #include "scan/file_kinds.h"
 #include "scan/measures.h"
 #include "scan/node_store.h"
-#include "ui/pane_window_win32.h"
 
 #include <windows.h>
 
@@ -33,16 +33,17 @@ inline constexpr const wchar_t* kFindWindowClass = L"RozovizovFind";
 // The results of the last search, for the treemap's highlight.
 using FoundSet = std::shared_ptr<const std::unordered_set<scan::NodeId>>;
 
-class FindWindow : public ui::PaneWindow {
+class FindWindow : public ToolWindow {
   public:
-    FindWindow() = default;
+    FindWindow();
     ~FindWindow() override;
 
     // Makes the window the first time, owned by `owner` at the place it had when it was last
     // closed (or beside the owner), shows it and puts the keyboard in the pattern box.
     // `placementKey` is the registry key under HKEY_CURRENT_USER where its place is kept.
-    bool show(HWND owner, const std::u16string& placementKey);
-    bool shown() const { return window() != nullptr && IsWindowVisible(window()) != 0; }
+    bool show(HWND owner, const std::u16string& placementKey) {
+        return showOwnedBy(owner, placementKey);
+    }
 
     // The scan whose rows are searched, or none: a search running on the previous one stops and
     // its results go. `kinds` are the kinds the scan found, offered in the kinds list.
@@ -57,8 +58,6 @@ class FindWindow : public ui::PaneWindow {
     // Results that left the tree (sent to the pending deletes, or emptied by a refresh) leave
     // the list.
     void dropGoneResults();
-    // The light or dark appearance changed: the window and its controls take the new colours.
-    void followAppearance();
     // Turns the highlight box off without telling the owner (another highlight took over).
     void uncheckHighlight();
 
@@ -70,9 +69,8 @@ class FindWindow : public ui::PaneWindow {
     std::function<void(const std::u16string& text)> onCopy;
     std::function<void(FoundSet results)> onHighlight;
 
-    // Keys for the window's own handling before the program's accelerators see them: Tab, Enter
-    // and Esc as in a dialog, F3, and every key typed into its boxes. True when handled.
-    bool handlesKey(MSG& message);
+    // F3 searches again; the other keys as every tool window takes them.
+    bool handlesKey(MSG& message) override;
 
     // For tests and the screens script.
     const FindResults& results() const { return results_; }
@@ -90,17 +88,18 @@ class FindWindow : public ui::PaneWindow {
   private:
     struct Inbox;
 
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     void windowGone() override;
-    void createControls();
-    void layout();
-    void applyFonts();
-    LRESULT onNotify(const NMHDR& header);
-    void onCommand(int id, int code);
-    LRESULT colours(HDC dc, HWND control, UINT message);
+    void createControls() override;
+    void layout() override;
+    void updateStatus() override;
+    void takeFocus() override;
+    void themeControls() override;
+    LRESULT onNotify(const NMHDR& header) override;
+    void onCommand(int id, int code) override;
+    bool dimmed(HWND control) const override;
+    LRESULT handleOther(UINT message, WPARAM wParam, LPARAM lParam) override;
     void onBatches();
     void showResults();
-    void updateStatus();
     std::vector<scan::NodeId> selectedResults() const;
     void chooseFocusedResult();
     void copySelectedPaths();
@@ -108,8 +107,6 @@ class FindWindow : public ui::PaneWindow {
     void selectAllResults();
     void setSortArrow();
     void stopSearch();
-    void savePlacement() const;
-    void restorePlacement(HWND owner);
     void reportHighlight();
     std::optional<find::Query> queryFromBoxes();
 
@@ -124,7 +121,6 @@ class FindWindow : public ui::PaneWindow {
     // Why the last query could not run; empty when it could.
     std::u16string status_;
     std::u16string shownStatus_;
-    std::u16string placementKey_;
 
     HWND patternLabel_ = nullptr;
     HWND pattern_ = nullptr;
