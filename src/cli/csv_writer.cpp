@@ -1,5 +1,6 @@
 #include "cli/csv_writer.h"
 
+#include "base/civil_dates.h"
 #include "base/text.h"
 #include "scan/file_kinds.h"
 #include "scan/live_nodes.h"
@@ -11,20 +12,6 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kFlushBytes = 1 << 16;
-
-// Days since 1970-01-01 to a civil date, valid for every unsigned 32-bit time.
-void civilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day) {
-    days += 719468;
-    const std::int64_t era = days / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-    month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-}
 
 void appendNumber(std::string& line, std::uint64_t value) {
     std::array<char, 24> digits{};
@@ -60,7 +47,7 @@ std::string isoTimeText(std::uint32_t seconds) {
     std::int64_t year = 0;
     unsigned month = 0;
     unsigned day = 0;
-    civilFromDays(seconds / 86400, year, month, day);
+    base::civilFromDays(seconds / 86400, year, month, day);
     const std::uint32_t ofDay = seconds % 86400;
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%04lld-%02u-%02uT%02u:%02u:%02uZ",

@@ -1,5 +1,7 @@
 #include "find/filter_values.h"
 
+#include "base/civil_dates.h"
+
 #include <array>
 #include <limits>
 
@@ -98,16 +100,6 @@ bool isLeapYear(int year) {
 int daysInMonth(int year, int month) {
     constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-std::int64_t daysFromCivil(int year, int month, int day) {
-    const int y = month <= 2 ? year - 1 : year;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return std::int64_t{era} * 146097 + dayOfEra - 719468;
 }
 
 // Reads Z, ±HH:MM, ±HHMM or ±HH at `at` into seconds east of UTC; nothing there is UTC.
@@ -224,7 +216,9 @@ std::optional<std::uint32_t> parseDate(std::string_view text) {
         }
     }
     const std::int64_t seconds =
-        daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+        base::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
+            86400 +
+        hour * 3600 + minute * 60 + second - offset;
     if (seconds < 0 || seconds > std::numeric_limits<std::uint32_t>::max()) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "scanfile/scan_file_reader.h"
 
+#include "base/civil_dates.h"
 #include "base/text.h"
 #include "scan/file_kinds.h"
 
@@ -144,16 +145,6 @@ std::optional<std::uint64_t> countIn(std::string_view text) {
     return value;
 }
 
-// Days from 1970-01-01 to a civil date.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
 // "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970, or 0 for an empty field (unknown).
 std::optional<std::uint32_t> timeIn(std::string_view text) {
     if (text.empty()) {
@@ -173,8 +164,8 @@ std::optional<std::uint32_t> timeIn(std::string_view text) {
         return std::nullopt;
     }
     const std::int64_t seconds =
-        daysFromCivil(static_cast<std::int64_t>(*year), static_cast<unsigned>(*month),
-                      static_cast<unsigned>(*day)) *
+        base::daysFromCivil(static_cast<std::int64_t>(*year), static_cast<unsigned>(*month),
+                            static_cast<unsigned>(*day)) *
             86400 +
         static_cast<std::int64_t>(*hour * 3600 + *minute * 60 + *second);
     if (seconds < 1 || seconds > 4'294'967'295) {
