@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -160,8 +161,9 @@ bool cannotWrite(const std::u16string& path, const std::u16string& reason) {
     return false;
 }
 
-bool writeCsvFile(const scan::NodeStore& store, const std::u16string& path,
-                  const std::vector<scan::NodeId>* only) {
+// Writes the CSV file `path` whole or not at all, gzip-compressed when its name asks for it:
+// `write` puts the text into the sink it is given.
+bool writeCsvFile(const std::u16string& path, const std::function<bool(TextSink&)>& write) {
     std::u16string reason;
     OutputFile file;
     if (!file.open(path, reason)) {
@@ -169,7 +171,7 @@ bool writeCsvFile(const scan::NodeStore& store, const std::u16string& path,
     }
     errno = 0;
     const std::unique_ptr<TextSink> sink = sinkInto(file.stream(), namesCompressedFile(path));
-    if (!writeCsv(store, scan::pathSeparator(), *sink, only)) {
+    if (!write(*sink)) {
         return cannotWrite(path, writeFailureReason(errno));
     }
     return file.finish(reason) || cannotWrite(path, reason);
@@ -197,21 +199,6 @@ bool writeTreemapFile(const scan::NodeStore& store, const CliOptions& options) {
     const std::filesystem::path written = file.handOver();
     errno = 0;
     if (!treemap::writePng(written, pixels, options.width, options.height)) {
-        return cannotWrite(path, writeFailureReason(errno));
-    }
-    return file.finish(reason) || cannotWrite(path, reason);
-}
-
-bool writeDuplicatesCsvFile(const scan::NodeStore& store, const std::u16string& path,
-                            const duplicates::Findings& findings) {
-    std::u16string reason;
-    OutputFile file;
-    if (!file.open(path, reason)) {
-        return cannotWrite(path, reason);
-    }
-    errno = 0;
-    const std::unique_ptr<TextSink> sink = sinkInto(file.stream(), namesCompressedFile(path));
-    if (!writeDuplicatesCsv(store, findings, scan::pathSeparator(), *sink)) {
         return cannotWrite(path, writeFailureReason(errno));
     }
     return file.finish(reason) || cannotWrite(path, reason);
@@ -381,10 +368,16 @@ int runCli(const std::vector<std::u16string>& arguments) {
     }
     bool written = true;
     if (!options.csvFile.empty()) {
-        written = (duplicateFiles
-                       ? writeDuplicatesCsvFile(scanner->store(), options.csvFile, *duplicateFiles)
-                       : writeCsvFile(scanner->store(), options.csvFile, matching)) &&
-                  written;
+        const scan::NodeStore& store = scanner->store();
+        written =
+            writeCsvFile(options.csvFile,
+                         [&](TextSink& sink) {
+                             return duplicateFiles
+                                        ? writeDuplicatesCsv(store, *duplicateFiles,
+                                                             scan::pathSeparator(), sink)
+                                        : writeCsv(store, scan::pathSeparator(), sink, matching);
+                         }) &&
+            written;
     }
     if (!options.treemapFile.empty()) {
         written = writeTreemapFile(scanner->store(), options) && written;
