@@ -9,10 +9,8 @@
 #include "ui/child_control_win32.h"
 #include "ui/drawing_win32.h"
 #include "ui/theme_win32.h"
-#include "ui/window_placement_win32.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <utility>
@@ -96,28 +94,24 @@ void DuplicatesWindow::windowGone() {
 }
 
 void DuplicatesWindow::createControls() {
-    const auto make = [this](const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
-                             DWORD extended = 0) {
-        return makeControl(windowClass, text, style, id, extended);
-    };
-    const auto label = [this](const wchar_t* text) { return makeLabel(text); };
-    runButton_ = make(L"BUTTON", L"Find Duplicates", WS_TABSTOP | BS_DEFPUSHBUTTON, IdRun);
-    minimumLabel_ = label(L"Smallest file");
-    minimum_ = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IdMinimum, WS_EX_CLIENTEDGE);
+    runButton_ = makeControl(L"BUTTON", L"Find Duplicates", WS_TABSTOP | BS_DEFPUSHBUTTON, IdRun);
+    minimumLabel_ = makeLabel(L"Smallest file");
+    minimum_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IdMinimum, WS_EX_CLIENTEDGE);
     SendMessageW(minimum_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"1 byte"));
     progress_ = ui::createChildControl(window(), PROGRESS_CLASSW, L"", 0, IdProgress);
     SendMessageW(progress_, PBM_SETRANGE32, 0, 1000);
-    statusLine_ =
-        make(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, IdStatus);
-    keepLabel_ = label(L"Keep");
-    keep_ = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IdKeep);
+    statusLine_ = makeControl(L"STATIC", L"",
+                              SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, IdStatus);
+    keepLabel_ = makeLabel(L"Keep");
+    keep_ = makeControl(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IdKeep);
     for (const wchar_t* name : kRuleNames) {
         SendMessageW(keep_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
     SendMessageW(keep_, CB_SETCURSEL, 0, 0);
-    selectButton_ = make(L"BUTTON", L"Select Duplicates", WS_TABSTOP, IdSelect);
-    list_ = make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-                 IdList, WS_EX_CLIENTEDGE);
+    selectButton_ = makeControl(L"BUTTON", L"Select Duplicates", WS_TABSTOP, IdSelect);
+    list_ =
+        makeControl(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                    IdList, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     const struct {
         const wchar_t* caption;

@@ -8,10 +8,8 @@
 #include "find/query.h"
 #include "panes/file_facts_win32.h"
 #include "scan/volumes.h"
-#include "ui/child_control_win32.h"
 #include "ui/drawing_win32.h"
 #include "ui/theme_win32.h"
-#include "ui/window_placement_win32.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -119,46 +117,44 @@ void FindWindow::windowGone() {
 }
 
 void FindWindow::createControls() {
-    const auto make = [this](const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
-                             DWORD extended = 0) {
-        return makeControl(windowClass, text, style, id, extended);
-    };
-    const auto label = [this](const wchar_t* text) { return makeLabel(text); };
     const auto box = [&](int id, const wchar_t* cue) {
-        const HWND made = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, id, WS_EX_CLIENTEDGE);
+        const HWND made =
+            makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, id, WS_EX_CLIENTEDGE);
         SendMessageW(made, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue));
         return made;
     };
-    patternLabel_ = label(L"Name");
+    patternLabel_ = makeLabel(L"Name");
     pattern_ = box(IdPattern, L"*.mp4, report, or a regular expression");
-    regex_ = make(L"BUTTON", L"Regular expression", WS_TABSTOP | BS_AUTOCHECKBOX, IdRegex);
-    findButton_ = make(L"BUTTON", L"Find", WS_TABSTOP | BS_DEFPUSHBUTTON, IdFind);
-    largerLabel_ = label(L"Larger than");
+    regex_ = makeControl(L"BUTTON", L"Regular expression", WS_TABSTOP | BS_AUTOCHECKBOX, IdRegex);
+    findButton_ = makeControl(L"BUTTON", L"Find", WS_TABSTOP | BS_DEFPUSHBUTTON, IdFind);
+    largerLabel_ = makeLabel(L"Larger than");
     larger_ = box(IdLarger, L"e.g. 700k, 1.5 GB");
-    smallerLabel_ = label(L"Smaller than");
+    smallerLabel_ = makeLabel(L"Smaller than");
     smaller_ = box(IdSmaller, L"e.g. 2 GiB");
-    showLabel_ = label(L"Show");
-    show_ = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IdShow);
+    showLabel_ = makeLabel(L"Show");
+    show_ = makeControl(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IdShow);
     for (const wchar_t* choice : {L"Files and folders", L"Files only", L"Folders only"}) {
         SendMessageW(show_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice));
     }
     SendMessageW(show_, CB_SETCURSEL, 0, 0);
-    modifiedLabel_ = label(L"Modified");
+    modifiedLabel_ = makeLabel(L"Modified");
     modifiedAfter_ = box(IdModifiedAfter, L"after YYYY-MM-DD");
     modifiedBefore_ = box(IdModifiedBefore, L"before YYYY-MM-DD");
-    createdLabel_ = label(L"Created");
+    createdLabel_ = makeLabel(L"Created");
     createdAfter_ = box(IdCreatedAfter, L"after YYYY-MM-DD");
     createdBefore_ = box(IdCreatedBefore, L"before YYYY-MM-DD");
-    kindsLabel_ = label(L"Kinds");
-    kinds_ = make(L"LISTBOX", L"",
-                  WS_TABSTOP | WS_VSCROLL | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-                  IdKinds, WS_EX_CLIENTEDGE);
+    kindsLabel_ = makeLabel(L"Kinds");
+    kinds_ =
+        makeControl(L"LISTBOX", L"",
+                    WS_TABSTOP | WS_VSCROLL | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                    IdKinds, WS_EX_CLIENTEDGE);
     highlight_ =
-        make(L"BUTTON", L"Highlight in treemap", WS_TABSTOP | BS_AUTOCHECKBOX, IdHighlight);
-    statusLine_ =
-        make(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, IdStatus);
-    list_ = make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-                 IdList, WS_EX_CLIENTEDGE);
+        makeControl(L"BUTTON", L"Highlight in treemap", WS_TABSTOP | BS_AUTOCHECKBOX, IdHighlight);
+    statusLine_ = makeControl(L"STATIC", L"",
+                              SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, IdStatus);
+    list_ =
+        makeControl(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                    IdList, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     const struct {
         const wchar_t* caption;
